@@ -1,0 +1,1 @@
+#include "charts/series_fill.h"

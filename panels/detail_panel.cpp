@@ -1,0 +1,1 @@
+#include "panels/detail_panel.h"

@@ -1,0 +1,1 @@
+#include "portfolio/ini_file.h"

@@ -1,0 +1,1 @@
+#include "portfolio/number_text.h"

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include "portfolio/number_text.h"
+#include "portfolio/text_table.h"
+
+namespace pelm {
+
+// Columns of the instrument table.
+namespace Pelm {
+enum Column : int {
+  Name = 0,              // typed: name of the instrument
+  Number = 1,            // typed: units held
+  BuyFirst = 2,          // typed: unit price at the first purchase
+  BuyCurrent = 3,        // typed: unit price to buy now
+  SellCurrent = 4,       // typed: unit price to sell now
+  PriceFirst = 5,        // derived: holding at the first-purchase price
+  PriceCurrentBuy = 6,   // derived: holding at the buying price
+  PriceCurrentSell = 7,  // derived: holding at the selling price
+  ProfitBuy = 8,         // derived: gain at the buying price
+  ProfitSell = 9,        // derived: gain at the selling price
+  DividendWait = 10,     // typed: dividend expected per unit
+  DividendSum = 11,      // derived: dividend expected for the holding
+  DividendYield = 12,    // derived: expected yield in percent
+  Note = 13,             // typed: note
+};
+constexpr int kColumns = 14;
+constexpr int kRows = 12;
+}  // namespace Pelm
+
+// Columns of the dividend history table.
+namespace Dividents {
+enum Column : int { Name = 0, Amount = 1, Date = 2 };
+constexpr int kColumns = 3;
+constexpr int kRows = 64;
+}  // namespace Dividents
+
+// Colour numbers with red in the lowest byte (0x00BBGGRR).
+using ColorRef = quint32;
+constexpr ColorRef clBlack = 0x000000;
+constexpr ColorRef clGreen = 0x008000;
+constexpr ColorRef clRed = 0x0000FF;
+
+// The captions the recalculation writes, and the colours of the two gain totals. Until the first
+// recalculation each caption is the label's own name.
+struct TotalLabels {
+  QString TotalPies = QStringLiteral("TotalPies");
+  QString TotalPriceFirst = QStringLiteral("TotalPriceFirst");
+  QString TotalPriceCurrentBuy = QStringLiteral("TotalPriceCurrentBuy");
+  QString TotalPriceCurrentSell = QStringLiteral("TotalPriceCurrentSell");
+  QString TotalProfitilityBuy = QStringLiteral("TotalProfitilityBuy");
+  QString TotalProfitilitySell = QStringLiteral("TotalProfitilitySell");
+  QString DividendsTotal = QStringLiteral("DividendsTotal");
+  QString TotalProfitilityPercents = QStringLiteral("TotalProfitilityPercents");
+  QString MiddleDividendPercent = QStringLiteral("MiddleDividendPercent");
+  QString TotalDividents = QStringLiteral("TotalDividents");
+  QString FullTotalCurrency = QStringLiteral("FullTotalCurrency");
+  ColorRef TotalProfitilityBuyColor = clBlack;
+  ColorRef TotalProfitilitySellColor = clBlack;
+};
+
+// Everything the portfolio is: the two tables, the wallet text, the totals and the number rules.
+struct Portfolio {
+  TextTable PelmGrid{Pelm::kColumns, Pelm::kRows};
+  TextTable DividentsGrid{Dividents::kColumns, Dividents::kRows};
+  QString KeeperRemain = QStringLiteral("KeeperRemain");
+  TotalLabels Totals;
+  NumberTexts Texts;
+};
+
+}  // namespace pelm

@@ -1,0 +1,1 @@
+#include "portfolio/portfolio_file.h"

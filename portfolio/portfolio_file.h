@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "portfolio/portfolio.h"
+
+namespace pelm {
+
+// The executable's path with its extension replaced by ".ini" (appended when it has none).
+QString IniPathFor(const QString& executablePath);
+
+// Reads the portfolio file: Delimiter first (settling the number rules), then both tables and
+// the wallet text, each missing key taking its default. A missing file gives every default.
+void LoadPortfolio(Portfolio& portfolio, const QString& iniPath);
+
+// The save phase: writes the typed columns, the two stored totals and the wallet text.
+// Throws WriteError(path); the file is then left as it was.
+void SavePortfolio(const Portfolio& portfolio, const QString& path);
+
+}  // namespace pelm

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace pelm {
+
+// A fixed grid of text cells addressed by column and row, both from 0. The window's grids are
+// views over it; the listener tells the view which cell changed.
+class TextTable {
+ public:
+  using Listener = std::function<void(int column, int row)>;
+
+  TextTable(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+
+  int ColumnCount() const { return columns_; }
+  int RowCount() const { return rows_; }
+
+  const QString& Cell(int column, int row) const { return cells_[Index(column, row)]; }
+  void SetCell(int column, int row, const QString& text) {
+    QString& cell = cells_[Index(column, row)];
+    if (cell == text) return;
+    cell = text;
+    if (listener_) listener_(column, row);
+  }
+
+  void SetListener(Listener listener) { listener_ = std::move(listener); }
+
+ private:
+  int Index(int column, int row) const { return row * columns_ + column; }
+
+  int columns_;
+  int rows_;
+  std::vector<QString> cells_;
+  Listener listener_;
+};
+
+}  // namespace pelm
