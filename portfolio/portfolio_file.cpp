@@ -1,1 +1,121 @@
 #include "portfolio/portfolio_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include "portfolio/ini_file.h"
+
+namespace pelm {
+
+namespace {
+
+const QString kInstruments = QStringLiteral("Instruments");
+const QString kDividents = QStringLiteral("Dividents");
+const QString kCurrency = QStringLiteral("Currency");
+
+// What a missing key loads as; the zero amount depends on the Delimiter setting.
+enum class Fallback { EmDash, Zero, ZeroAmount, Note, Date };
+
+struct StoredColumn {
+  int column;
+  const char16_t* stem;
+  Fallback fallback;
+};
+
+// The typed columns, in the order their keys stand in a row.
+constexpr std::array<StoredColumn, 7> kInstrumentKeys = {{
+    {Pelm::Name, u"name", Fallback::EmDash},
+    {Pelm::Number, u"number", Fallback::Zero},
+    {Pelm::BuyFirst, u"buyfirst", Fallback::ZeroAmount},
+    {Pelm::BuyCurrent, u"buycurrent", Fallback::ZeroAmount},
+    {Pelm::SellCurrent, u"sellcurrent", Fallback::ZeroAmount},
+    {Pelm::DividendWait, u"dividents wait", Fallback::ZeroAmount},
+    {Pelm::Note, u"note", Fallback::Note},
+}};
+
+constexpr std::array<StoredColumn, 3> kDividentKeys = {{
+    {Dividents::Name, u"name", Fallback::EmDash},
+    {Dividents::Amount, u"divident", Fallback::ZeroAmount},
+    {Dividents::Date, u"date", Fallback::Date},
+}};
+
+QString FallbackText(Fallback fallback, const NumberTexts& texts) {
+  switch (fallback) {
+    case Fallback::EmDash:
+      return QStringLiteral("—");
+    case Fallback::Zero:
+      return QStringLiteral("0");
+    case Fallback::ZeroAmount:
+      return texts.ZeroText();
+    case Fallback::Note:
+      return QStringLiteral("примечание");
+    case Fallback::Date:
+      return QStringLiteral("01-01-02");
+  }
+  return {};
+}
+
+QString KeyName(int row, const StoredColumn& stored) {
+  QString key = QString::number(row);
+  key += QStringView(stored.stem);
+  return key;
+}
+
+template <size_t N>
+void LoadTable(const IniFile& ini, const QString& section,
+               const std::array<StoredColumn, N>& stored, const NumberTexts& texts,
+               TextTable& table) {
+  std::array<QString, N> fallbacks;
+  for (size_t i = 0; i < N; ++i) fallbacks[i] = FallbackText(stored[i].fallback, texts);
+  for (int row = 0; row < table.RowCount(); ++row) {
+    for (size_t i = 0; i < N; ++i) {
+      table.SetCell(stored[i].column, row,
+                    ini.ReadString(section, KeyName(row, stored[i]), fallbacks[i]));
+    }
+  }
+}
+
+template <size_t N>
+void SaveTable(IniFile& ini, const QString& section, const std::array<StoredColumn, N>& stored,
+               const TextTable& table) {
+  for (int row = 0; row < table.RowCount(); ++row) {
+    for (const StoredColumn& column : stored) {
+      ini.WriteString(section, KeyName(row, column), table.Cell(column.column, row));
+    }
+  }
+}
+
+}  // namespace
+
+QString IniPathFor(const QString& executablePath) {
+  qsizetype nameStart = executablePath.lastIndexOf(u'/') + 1;
+#ifdef Q_OS_WIN
+  nameStart = std::max(nameStart, executablePath.lastIndexOf(u'\\') + 1);
+#endif
+  const qsizetype dot = executablePath.lastIndexOf(u'.');
+  const QString base = dot >= nameStart ? executablePath.left(dot) : executablePath;
+  return base + QStringLiteral(".ini");
+}
+
+void LoadPortfolio(Portfolio& portfolio, const QString& iniPath) {
+  const IniFile ini(iniPath);
+  portfolio.Texts =
+      NumberTexts(ini.ReadString(kCurrency, QStringLiteral("Delimiter"), QStringLiteral(",")));
+  LoadTable(ini, kInstruments, kInstrumentKeys, portfolio.Texts, portfolio.PelmGrid);
+  LoadTable(ini, kDividents, kDividentKeys, portfolio.Texts, portfolio.DividentsGrid);
+  portfolio.KeeperRemain =
+      ini.ReadString(kCurrency, QStringLiteral("KeeperRemain"), portfolio.Texts.ZeroText());
+}
+
+void SavePortfolio(const Portfolio& portfolio, const QString& path) {
+  IniFile ini(path);
+  SaveTable(ini, kInstruments, kInstrumentKeys, portfolio.PelmGrid);
+  SaveTable(ini, kDividents, kDividentKeys, portfolio.DividentsGrid);
+  ini.WriteString(kCurrency, QStringLiteral("FullTotalCurrency"),
+                  portfolio.Totals.FullTotalCurrency);
+  ini.WriteString(kCurrency, QStringLiteral("TotalDividents"), portfolio.Totals.TotalDividents);
+  ini.WriteString(kCurrency, QStringLiteral("KeeperRemain"), portfolio.KeeperRemain);
+  ini.Save();
+}
+
+}  // namespace pelm
