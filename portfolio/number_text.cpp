@@ -1,1 +1,478 @@
 #include "portfolio/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "portfolio/errors.h"
+
+namespace pelm {
+
+namespace {
+
+// The parser's fast path and the digit extraction rely on the x87 extended format: every
+// uint64 converts exactly, and a value's bytes hold its whole significand and exponent.
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384 &&
+                  std::endian::native == std::endian::little,
+              "number texts expect the x87 extended format");
+
+__extension__ typedef unsigned __int128 U128;
+
+constexpr int kFastDigits = 19;  // 10^19 - 1 still fits a uint64
+constexpr int kFastPow = 27;     // 5^27 < 2^63, so 10^27 is exact in long double
+constexpr int kMaxPrecision = 18;
+
+constexpr auto kPow10 = [] {
+  std::array<uint64_t, kFastDigits + 1> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+constexpr auto kPow5 = [] {
+  std::array<uint64_t, kFastPow + 1> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+  return p;
+}();
+
+constexpr auto kPow10Long = [] {
+  std::array<long double, kFastPow + 1> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+
+// A non-negative integer wide enough for any long double scaled by a power of ten: only used
+// for magnitudes the 128-bit path cannot take.
+class WideInt {
+ public:
+  explicit WideInt(uint64_t v) {
+    limbs_[0] = static_cast<uint32_t>(v);
+    limbs_[1] = static_cast<uint32_t>(v >> 32);
+    size_ = 2;
+    Trim();
+  }
+
+  void MulSmall(uint32_t factor) {
+    uint64_t carry = 0;
+    for (int i = 0; i < size_; ++i) {
+      const uint64_t t = uint64_t{limbs_[i]} * factor + carry;
+      limbs_[i] = static_cast<uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) limbs_[size_++] = static_cast<uint32_t>(carry);
+  }
+
+  void DivSmall(uint32_t divisor) {
+    uint64_t rem = 0;
+    for (int i = size_ - 1; i >= 0; --i) {
+      const uint64_t cur = (rem << 32) | limbs_[i];
+      limbs_[i] = static_cast<uint32_t>(cur / divisor);
+      rem = cur % divisor;
+    }
+    Trim();
+  }
+
+  void ShiftLeft(int64_t bits) {
+    if (size_ == 0 || bits == 0) return;
+    const int words = static_cast<int>(bits / 32);
+    const int rest = static_cast<int>(bits % 32);
+    limbs_[size_] = 0;
+    for (int i = size_; i >= 0; --i) {
+      const uint32_t low = i > 0 ? limbs_[i - 1] : 0;
+      limbs_[i + words] = rest == 0 ? limbs_[i] : (limbs_[i] << rest) | (low >> (32 - rest));
+    }
+    for (int i = 0; i < words; ++i) limbs_[i] = 0;
+    size_ += words + 1;
+    Trim();
+  }
+
+  void ShiftRight(int64_t bits) {
+    const int64_t words = bits / 32;
+    const int rest = static_cast<int>(bits % 32);
+    if (words >= size_) {
+      size_ = 0;
+      return;
+    }
+    const int w = static_cast<int>(words);
+    const int newSize = size_ - w;
+    for (int i = 0; i < newSize; ++i) {
+      const uint32_t high = i + w + 1 < size_ ? limbs_[i + w + 1] : 0;
+      limbs_[i] = rest == 0 ? limbs_[i + w] : (limbs_[i + w] >> rest) | (high << (32 - rest));
+    }
+    size_ = newSize;
+    Trim();
+  }
+
+  // Callers only ask once the value is known to be below 10^20.
+  U128 Low() const {
+    U128 v = 0;
+    for (int i = std::min(size_, 4) - 1; i >= 0; --i) v = (v << 32) | limbs_[i];
+    return v;
+  }
+
+ private:
+  void Trim() {
+    while (size_ > 0 && limbs_[size_ - 1] == 0) --size_;
+  }
+
+  // 2^16384 times a 64-bit significand, or 5^4970 times one, plus room for a shift.
+  std::array<uint32_t, 640> limbs_;
+  int size_;
+};
+
+constexpr uint32_t kPow5Chunk = 1220703125;  // 5^13, the largest power of five in 32 bits
+constexpr int kPow5ChunkExp = 13;
+
+void MulPow5(WideInt& n, int64_t exp) {
+  for (; exp >= kPow5ChunkExp; exp -= kPow5ChunkExp) n.MulSmall(kPow5Chunk);
+  if (exp > 0) n.MulSmall(static_cast<uint32_t>(kPow5[exp]));
+}
+
+void DivPow5(WideInt& n, int64_t exp) {
+  for (; exp >= kPow5ChunkExp; exp -= kPow5ChunkExp) n.DivSmall(kPow5Chunk);
+  if (exp > 0) n.DivSmall(static_cast<uint32_t>(kPow5[exp]));
+}
+
+// floor(m * 2^e / 10^s), exactly.
+U128 ScaledFloor(uint64_t m, int64_t e, int64_t s) {
+  if (s >= 0 && s <= kFastPow) {
+    if (e < 0) {
+      const int64_t shift = s - e;
+      return shift >= 64 ? 0 : (m >> shift) / kPow5[s];
+    }
+    const int64_t bits = 64 - std::countl_zero(m) + e;
+    if (bits <= 64) return ((m << e) >> s) / kPow5[s];
+    if (bits <= 127) return ((U128{m} << e) >> s) / kPow5[s];
+  } else if (s < 0 && -s <= kFastPow) {
+    const U128 n = U128{m} * kPow5[-s];
+    const int64_t shift = e - s;
+    if (shift >= 0) return n << shift;
+    return -shift >= 128 ? 0 : n >> -shift;
+  }
+  WideInt n(m);
+  if (s >= 0) {
+    // m * 2^e / (2^s * 5^s): the powers of two go first to keep the number short.
+    if (e >= s) {
+      n.ShiftLeft(e - s);
+    } else {
+      n.ShiftRight(s - e);
+    }
+    DivPow5(n, s);
+  } else {
+    MulPow5(n, -s);
+    if (e - s >= 0) {
+      n.ShiftLeft(e - s);
+    } else {
+      n.ShiftRight(s - e);
+    }
+  }
+  return n.Low();
+}
+
+// The magnitude as `count` significant digits (no trailing zeros) and an exponent, so that it
+// equals 0.d1d2... * 10^exponent, rounded half up at `precision` digits from its exact value.
+struct Digits {
+  uint64_t value;
+  int count;
+  int exponent;
+};
+
+Digits RoundedDigits(long double magnitude, int precision) {
+  // Read straight from the x87 layout: going through frexp and a float-to-integer conversion
+  // costs more than all the rest.
+  uint64_t m = 0;
+  uint16_t signAndExponent = 0;
+  std::memcpy(&m, &magnitude, sizeof m);
+  std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&magnitude) + sizeof m,
+              sizeof signAndExponent);
+  const int biased = signAndExponent & 0x7fff;
+  int64_t e = (biased == 0 ? 1 : biased) - 16383 - 63;
+  const int zeros = std::countr_zero(m);
+  m >>= zeros;
+  e += zeros;
+
+  // magnitude lies in [2^(b-1), 2^b); this guess at the decimal exponent is exact or one short.
+  const int64_t b = 64 - std::countl_zero(m) + e;
+  int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
+
+  // One digit more than kept decides the rounding: the rest is below half exactly when that
+  // digit of the truncated value is below 5.
+  const U128 wide = ScaledFloor(m, e, exponent - (precision + 1));
+  uint64_t q = 0;
+  if (static_cast<uint64_t>(wide >> 64) == 0) {
+    q = static_cast<uint64_t>(wide);
+    if (q >= kPow10[precision + 1]) {
+      q /= 10;
+      ++exponent;
+    }
+  } else {  // beyond 2^64 only with 18 digits and the exponent one short
+    q = static_cast<uint64_t>(wide / 10);
+    ++exponent;
+  }
+  const bool up = q % 10 >= 5;
+  uint64_t kept = q / 10 + (up ? 1 : 0);
+  if (kept == kPow10[precision]) {
+    kept = kPow10[precision - 1];
+    ++exponent;
+  }
+  int count = precision;
+  while (kept % 10 == 0 && count > 1) {
+    kept /= 10;
+    --count;
+  }
+  return {kept, count, static_cast<int>(exponent)};
+}
+
+// Writes GeneralText's form into `out` and returns its length. With `padMantissa` a
+// scientific text with one significant digit gets "<sep>0" after that digit.
+int WriteGeneral(char16_t* out, long double value, int precision, char16_t separator,
+                 bool padMantissa) {
+  int len = 0;
+  auto put = [&](const char* s) {
+    for (; *s != 0; ++s) out[len++] = static_cast<char16_t>(*s);
+  };
+  if (std::isnan(value)) {
+    put("NAN");
+    return len;
+  }
+  if (value == 0) {  // either sign
+    out[len++] = u'0';
+    return len;
+  }
+  if (value < 0) out[len++] = u'-';
+  if (std::isinf(value)) {
+    put("INF");
+    return len;
+  }
+  if (precision < 1) precision = 1;
+  if (precision > kMaxPrecision) precision = kMaxPrecision;
+
+  const Digits d = RoundedDigits(std::fabs(value), precision);
+  char16_t digits[kMaxPrecision];
+  uint64_t rest = d.value;
+  for (int i = d.count - 1; i >= 0; --i) {
+    digits[i] = static_cast<char16_t>(u'0' + rest % 10);
+    rest /= 10;
+  }
+
+  if (d.exponent >= -3 && d.exponent <= precision) {
+    if (d.exponent <= 0) {
+      out[len++] = u'0';
+      out[len++] = separator;
+      for (int i = 0; i < -d.exponent; ++i) out[len++] = u'0';
+      for (int i = 0; i < d.count; ++i) out[len++] = digits[i];
+    } else {
+      for (int i = 0; i < d.exponent; ++i) out[len++] = i < d.count ? digits[i] : u'0';
+      if (d.count > d.exponent) {
+        out[len++] = separator;
+        for (int i = d.exponent; i < d.count; ++i) out[len++] = digits[i];
+      }
+    }
+    return len;
+  }
+
+  out[len++] = digits[0];
+  if (d.count > 1) {
+    out[len++] = separator;
+    for (int i = 1; i < d.count; ++i) out[len++] = digits[i];
+  } else if (padMantissa) {
+    out[len++] = separator;
+    out[len++] = u'0';
+  }
+  out[len++] = u'E';
+  int power = d.exponent - 1;
+  if (power < 0) {
+    out[len++] = u'-';
+    power = -power;
+  }
+  char16_t powerDigits[8];
+  int n = 0;
+  do {
+    powerDigits[n++] = static_cast<char16_t>(u'0' + power % 10);
+    power /= 10;
+  } while (power != 0);
+  while (n > 0) out[len++] = powerDigits[--n];
+  return len;
+}
+
+// Room for the longest text WriteGeneral makes, plus a decimal tail of any Delimiter.
+constexpr int kTextRoom = 48;
+
+QString FromBuffer(const char16_t* buffer, int length) {
+  return QString(reinterpret_cast<const QChar*>(buffer), length);
+}
+
+}  // namespace
+
+NumberTexts::NumberTexts(const QString& delimiter) : delimiter_(delimiter) {
+  const bool comma = delimiter_ == QStringLiteral(",");
+  zeroText_ = comma ? QStringLiteral("0,00") : QStringLiteral("0.00");
+  decimalTail_ = comma ? QStringLiteral(",00") : QStringLiteral(".00");
+  separator_ = comma ? QChar(u',') : QChar(u'.');
+}
+
+long double NumberTexts::ParseNumber(const QString& text) const {
+  const QChar* c = text.constData();
+  const qsizetype n = text.size();
+  const char16_t separator = separator_.unicode();
+  qsizetype i = 0;
+
+  while (i < n && c[i] == u' ') ++i;
+  bool negative = false;
+  if (i < n && (c[i] == u'+' || c[i] == u'-')) {
+    negative = c[i] == u'-';
+    ++i;
+  }
+  const qsizetype intBegin = i;
+  while (i < n && IsDigit(c[i].unicode())) ++i;
+  const qsizetype intEnd = i;
+  qsizetype fracBegin = i;
+  qsizetype fracEnd = i;
+  bool hasSeparator = false;
+  if (i < n && c[i] == separator) {
+    hasSeparator = true;
+    fracBegin = ++i;
+    while (i < n && IsDigit(c[i].unicode())) ++i;
+    fracEnd = i;
+  }
+  if (intBegin == intEnd && !hasSeparator) throw ConvertError(text);
+
+  // Clamped far beyond any text length, so the clamp cannot change the outcome.
+  constexpr int64_t kExponentClamp = int64_t{1} << 50;
+  int64_t exponent = 0;
+  if (i < n && (c[i] == u'E' || c[i] == u'e')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < n && (c[i] == u'+' || c[i] == u'-')) {
+      exponentNegative = c[i] == u'-';
+      ++i;
+    }
+    if (i == n || !IsDigit(c[i].unicode())) throw ConvertError(text);
+    for (; i < n && IsDigit(c[i].unicode()); ++i) {
+      if (exponent < kExponentClamp) exponent = exponent * 10 + (c[i].unicode() - u'0');
+    }
+    if (exponentNegative) exponent = -exponent;
+  }
+  while (i < n && c[i] == u' ') ++i;
+  if (i != n) throw ConvertError(text);
+
+  // The digits without leading and trailing zeros make an integer; `power` places it.
+  uint64_t mantissa = 0;
+  int significant = 0;
+  int64_t pendingZeros = 0;
+  bool tooLong = false;
+  auto feed = [&](qsizetype from, qsizetype to) {
+    for (qsizetype k = from; k < to; ++k) {
+      const unsigned digit = c[k].unicode() - u'0';
+      if (digit == 0) {
+        if (significant > 0) ++pendingZeros;
+        continue;
+      }
+      if (significant + pendingZeros + 1 > kFastDigits) {
+        tooLong = true;
+        return;
+      }
+      mantissa = mantissa * kPow10[pendingZeros + 1] + digit;
+      significant += static_cast<int>(pendingZeros) + 1;
+      pendingZeros = 0;
+    }
+  };
+  feed(intBegin, intEnd);
+  if (!tooLong) feed(fracBegin, fracEnd);
+
+  if (!tooLong) {
+    if (mantissa == 0) return negative ? -0.0L : 0.0L;
+    int64_t power = exponent - (fracEnd - fracBegin) + pendingZeros;
+    if (power > kFastPow && significant + (power - kFastPow) <= kFastDigits) {
+      mantissa *= kPow10[power - kFastPow];
+      power = kFastPow;
+    }
+    if (power >= -kFastPow && power <= kFastPow) {
+      // One rounding of exact operands: correctly rounded.
+      const long double m = static_cast<long double>(mantissa);
+      const long double r = power >= 0 ? m * kPow10Long[power] : m / kPow10Long[-power];
+      return negative ? -r : r;
+    }
+  }
+
+  // Anything else goes to the C library as plain digits and an exponent: with no decimal point
+  // in the copy the locale has nothing to change.
+  std::string digits;
+  digits.reserve(static_cast<size_t>(intEnd - intBegin + fracEnd - fracBegin) + 24);
+  auto collect = [&](qsizetype from, qsizetype to) {
+    for (qsizetype k = from; k < to; ++k) {
+      const char d = static_cast<char>(c[k].unicode());
+      if (digits.empty() && d == '0') continue;
+      digits.push_back(d);
+    }
+  };
+  collect(intBegin, intEnd);
+  collect(fracBegin, fracEnd);
+  int64_t power = exponent - (fracEnd - fracBegin);
+  while (!digits.empty() && digits.back() == '0') {
+    digits.pop_back();
+    ++power;
+  }
+  if (digits.empty()) return negative ? -0.0L : 0.0L;
+
+  using Limits = std::numeric_limits<long double>;
+  const int64_t lead = power + static_cast<int64_t>(digits.size()) - 1;
+  if (lead > Limits::max_exponent10) throw ConvertError(text);
+  if (lead < Limits::min_exponent10 - 2 * Limits::digits10 - 10) return negative ? -0.0L : 0.0L;
+
+  digits.push_back('e');
+  digits += std::to_string(power);
+  const long double r = std::strtold(digits.c_str(), nullptr);
+  if (std::isinf(r)) throw ConvertError(text);
+  return negative ? -r : r;
+}
+
+void NumberTexts::NormalizeDecimal(QString& text) const {
+  if (delimiter_.isEmpty()) return;
+  const QChar target = delimiter_.front();
+  const QChar* c = text.constData();
+  for (qsizetype i = text.size() - 1; i >= 0; --i) {
+    if (c[i] == u',' || c[i] == u'.') {
+      // Writing an unchanged character would still detach a shared string.
+      if (c[i] != target) text[i] = target;
+      return;
+    }
+  }
+}
+
+QString NumberTexts::GeneralText(long double value, int precision) const {
+  char16_t buffer[kTextRoom];
+  return FromBuffer(buffer, WriteGeneral(buffer, value, precision, separator_.unicode(), false));
+}
+
+QString NumberTexts::FormatAmount(float value, int precision) const {
+  if (value == 0) return zeroText_;
+  char16_t buffer[kTextRoom];
+  // A lone scientific digit ("1E5") gets "<sep>0", so that no tail lands after the exponent.
+  int len = WriteGeneral(buffer, value, precision, separator_.unicode(), true);
+
+  bool hasDelimiter = false;
+  for (const QChar d : delimiter_) {
+    for (int i = 0; i < len && !hasDelimiter; ++i) hasDelimiter = buffer[i] == d.unicode();
+  }
+  if (!hasDelimiter) {
+    for (const QChar tailChar : decimalTail_) buffer[len++] = tailChar.unicode();
+  }
+  if (len >= 2 && (buffer[len - 2] == u',' || buffer[len - 2] == u'.')) buffer[len++] = u'0';
+  return FromBuffer(buffer, len);
+}
+
+}  // namespace pelm
