@@ -1,1 +1,434 @@
 #include "charts/chart.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <stdexcept>
+
+namespace pelm {
+
+QColor ToQColor(ColorRef color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+ChartSeries::ChartSeries(Kind kind, QString name, QWidget* owner)
+    : kind_(kind), name_(std::move(name)), owner_(owner) {}
+
+void ChartSeries::Clear() {
+  points_.clear();
+  Changed();
+}
+
+int ChartSeries::Add(double value, const QString& label, ColorRef color) {
+  points_.push_back({value, label, color});
+  Changed();
+  return static_cast<int>(points_.size()) - 1;
+}
+
+void ChartSeries::Changed() {
+  // A queued repaint: a fill adds up to twelve points and should draw once.
+  if (owner_ != nullptr) owner_->update();
+}
+
+namespace {
+
+const QColor kSilver(192, 192, 192);
+constexpr double kMarkGap = 2;      // between a leader's end and its mark, and between marks
+constexpr double kMarkPadding = 2;  // added to a text's width so no glyph touches the edge
+constexpr double kPieClearance = 3;
+
+// Digits with up to `decimals` places, trailing zeros dropped, integer part grouped by
+// `groupSeparator` unless it is null.
+QString DecimalText(double value, int decimals, QChar decimalSeparator, QChar groupSeparator) {
+  if (!std::isfinite(value)) return QString::number(value);
+  const QString digits = QString::number(std::fabs(value), 'f', decimals);
+  const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+  QString integer = dot < 0 ? digits : digits.left(dot);
+  QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
+  while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+  const bool zero = integer == QLatin1String("0") && fraction.isEmpty();
+  if (!groupSeparator.isNull()) {
+    for (qsizetype at = integer.size() - 3; at > 0; at -= 3) integer.insert(at, groupSeparator);
+  }
+  QString text = value < 0 && !zero ? QStringLiteral("-") : QString();
+  text += integer;
+  if (!fraction.isEmpty()) text += decimalSeparator + fraction;
+  return text;
+}
+
+QString MarkText(const QString& label, const QString& number) {
+  return label.isEmpty() ? number : label + QLatin1Char(' ') + number;
+}
+
+QSizeF MarkSize(const QString& text, const QFontMetricsF& metrics) {
+  return {std::ceil(metrics.horizontalAdvance(text)) + kMarkPadding, std::ceil(metrics.height())};
+}
+
+QPointF NearestPoint(const QRectF& rect, const QPointF& point) {
+  return {std::clamp(point.x(), rect.left(), rect.right()),
+          std::clamp(point.y(), rect.top(), rect.bottom())};
+}
+
+// The leader runs from `base` to `tip`; when the mark was moved off the tip, on to the mark.
+QPolygonF Leader(const QPointF& base, const QPointF& tip, const QRectF& mark) {
+  QPolygonF leader{base, tip};
+  const QPointF end = NearestPoint(mark, tip);
+  if (QLineF(tip, end).length() > kMarkGap + 0.5) leader << end;
+  return leader;
+}
+
+void ClampHorizontally(QRectF& rect, double width) {
+  rect.moveLeft(std::max(0.0, std::min(rect.left(), width - rect.width())));
+}
+
+// Moves the rects up or down so that no two overlap and all stay within 0..height, keeping their
+// top-to-bottom order. Neighbours that would overlap are spread around their common middle, so a
+// crowd of marks stays near its slices.
+void SpreadVertically(std::vector<QRectF*> rects, double height) {
+  std::sort(rects.begin(), rects.end(),
+            [](const QRectF* a, const QRectF* b) { return a->center().y() < b->center().y(); });
+  struct Cluster {
+    size_t first;
+    size_t last;
+    double top;
+    double height;
+    double wantedTopSum;  // sum over members of (wanted top - offset in the cluster)
+  };
+  std::vector<double> offsets(rects.size(), 0);
+  std::vector<Cluster> clusters;
+  const auto place = [height](Cluster& c) {
+    c.top =
+        std::max(0.0, std::min(c.wantedTopSum / double(c.last - c.first + 1), height - c.height));
+  };
+  for (size_t i = 0; i < rects.size(); ++i) {
+    clusters.push_back({i, i, 0, rects[i]->height(), rects[i]->top()});
+    place(clusters.back());
+    while (clusters.size() > 1) {
+      Cluster& upper = clusters[clusters.size() - 2];
+      const Cluster lower = clusters.back();
+      if (upper.top + upper.height + kMarkGap <= lower.top) break;
+      const double shift = upper.height + kMarkGap;
+      for (size_t k = lower.first; k <= lower.last; ++k) offsets[k] += shift;
+      upper.wantedTopSum += lower.wantedTopSum - shift * double(lower.last - lower.first + 1);
+      upper.height += kMarkGap + lower.height;
+      upper.last = lower.last;
+      clusters.pop_back();
+      place(clusters.back());
+    }
+  }
+  for (const Cluster& c : clusters) {
+    for (size_t k = c.first; k <= c.last; ++k) rects[k]->moveTop(c.top + offsets[k]);
+  }
+}
+
+double Radians(double degrees) {
+  return degrees * std::numbers::pi / 180;
+}
+
+// Finds a place for a bar's mark in a band of its height that starts at `edge` and grows away
+// from the bar (upwards, or downwards when `down`). The mark keeps `centerX`, where its leader
+// runs, between its left and right edges and prefers to be centred on it; while the band holds
+// no such place, the band moves past the nearest obstacles in the way.
+QRectF PlaceBarMark(const QSizeF& size, double centerX, double edge, bool down,
+                    const std::vector<QRectF>& obstacles, double width) {
+  const double w = size.width();
+  const double h = size.height();
+  double lowest = std::max(0.0, centerX - w);
+  double highest = std::min(width - w, centerX);
+  if (lowest > highest) lowest = highest = std::max(0.0, std::min(centerX - w / 2, width - w));
+  const double preferred = std::clamp(centerX - w / 2, lowest, highest);
+  for (size_t guard = 0; guard <= obstacles.size(); ++guard) {
+    const double top = down ? edge : edge - h;
+    std::vector<const QRectF*> inBand;
+    for (const QRectF& o : obstacles) {
+      if (o.top() < top + h && o.bottom() > top && o.right() > lowest && o.left() < highest + w) {
+        inBand.push_back(&o);
+      }
+    }
+    const auto fits = [&](double left) {
+      return std::none_of(inBand.begin(), inBand.end(), [&](const QRectF* o) {
+        return left < o->right() && left + w > o->left();
+      });
+    };
+    std::vector<double> candidates{preferred};
+    for (const QRectF* o : inBand) {
+      candidates.push_back(std::clamp(o->right() + kMarkGap, lowest, highest));
+      candidates.push_back(std::clamp(o->left() - kMarkGap - w, lowest, highest));
+    }
+    std::optional<double> best;
+    for (double left : candidates) {
+      if (fits(left) && (!best || std::fabs(left - preferred) < std::fabs(*best - preferred))) {
+        best = left;
+      }
+    }
+    if (best) return {QPointF(*best, top), size};
+    // Past the obstacle nearest to the bar; the next band meets at least one fewer.
+    double next = down ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+    for (const QRectF* o : inBand) {
+      next = down ? std::min(next, o->bottom() + kMarkGap) : std::max(next, o->top() - kMarkGap);
+    }
+    edge = next;
+  }
+  return {QPointF(preferred, down ? edge : edge - h), size};
+}
+
+}  // namespace
+
+QChar ThousandsSeparatorFor(QChar decimalSeparator) {
+  return decimalSeparator == QLatin1Char('.') ? QLatin1Char(',') : QChar(0x00A0);
+}
+
+QString PercentMarkText(double percent, QChar decimalSeparator) {
+  return DecimalText(percent, 2, decimalSeparator, QChar()) + QStringLiteral(" %");
+}
+
+QString ValueMarkText(double value, QChar decimalSeparator) {
+  return DecimalText(value, 3, decimalSeparator, ThousandsSeparatorFor(decimalSeparator));
+}
+
+ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
+                      const QFontMetricsF& metrics, QChar decimalSeparator) {
+  const auto drawn = [](double value) { return std::isfinite(value) && value > 0; };
+  long double total = 0;  // wide enough that two huge values do not overflow
+  for (const ChartPoint& p : points) {
+    if (drawn(p.Value)) total += p.Value;
+  }
+  ChartLayout layout;
+  if (total <= 0) return layout;
+
+  const QPointF center(area.width() / 2, area.height() / 2);
+  layout.PieRect =
+      QRectF(center.x() - kPieRadius, center.y() - kPieRadius, 2 * kPieRadius, 2 * kPieRadius);
+  std::vector<QPointF> bases;
+  std::vector<QPointF> tips;
+  std::vector<QRectF*> rightMarks;
+  std::vector<QRectF*> leftMarks;
+  layout.Marks.reserve(points.size());  // the side lists point into it
+
+  double start = kPieRotation;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const ChartPoint& p = points[i];
+    if (!drawn(p.Value)) continue;
+    const double share = static_cast<double>(p.Value / total);
+    const double span = 360 * share;
+    layout.Slices.push_back({static_cast<int>(i), start, span, ToQColor(p.Color)});
+
+    const double mid = Radians(start + span / 2);
+    const QPointF direction(std::cos(mid), -std::sin(mid));  // y grows downwards
+    const QPointF base = center + kPieRadius * direction;
+    const QPointF tip = center + (kPieRadius + kLeaderLength) * direction;
+    const QString text = MarkText(p.Label, PercentMarkText(100 * share, decimalSeparator));
+    const QSizeF size = MarkSize(text, metrics);
+    const bool right = direction.x() >= -1e-9;
+    const double left = right ? tip.x() + kMarkGap : tip.x() - kMarkGap - size.width();
+    layout.Marks.push_back(
+        {static_cast<int>(i), text, QRectF(QPointF(left, tip.y() - size.height() / 2), size), {}});
+    (right ? rightMarks : leftMarks).push_back(&layout.Marks.back().Rect);
+    bases.push_back(base);
+    tips.push_back(tip);
+    start += span;
+  }
+
+  // Each side is spread on its own: the marks of one side never reach past the centre line.
+  SpreadVertically(rightMarks, area.height());
+  SpreadVertically(leftMarks, area.height());
+  const double clear = kPieRadius + kPieClearance;
+  for (size_t k = 0; k < layout.Marks.size(); ++k) {
+    QRectF& rect = layout.Marks[k].Rect;
+    // A mark pushed up or down beside the circle moves outwards until it is off the slices.
+    double dy = 0;
+    if (rect.bottom() < center.y()) dy = center.y() - rect.bottom();
+    if (rect.top() > center.y()) dy = rect.top() - center.y();
+    if (dy < clear) {
+      const double halfChord = std::sqrt(clear * clear - dy * dy);
+      if (rect.left() >= center.x()) {
+        rect.moveLeft(std::max(rect.left(), center.x() + halfChord));
+      } else {
+        rect.moveRight(std::min(rect.right(), center.x() - halfChord));
+      }
+    }
+    ClampHorizontally(rect, area.width());
+    layout.Marks[k].Leader = Leader(bases[k], tips[k], rect);
+  }
+  return layout;
+}
+
+ChartLayout LayOutBars(const std::vector<ChartPoint>& points, const QSizeF& area,
+                       const QFontMetricsF& metrics, QChar decimalSeparator) {
+  ChartLayout layout;
+  if (points.empty()) return layout;
+  const double width = area.width();
+  const double height = area.height();
+  const double slot = width / double(points.size());
+
+  std::vector<double> values;
+  double maxValue = 0;
+  double minValue = 0;
+  for (const ChartPoint& p : points) {
+    values.push_back(std::isfinite(p.Value) ? p.Value : 0);
+    maxValue = std::max(maxValue, values.back());
+    minValue = std::min(minValue, values.back());
+  }
+  std::vector<QString> texts;
+  std::vector<QSizeF> sizes;
+  double markHeight = 0;
+  for (const ChartPoint& p : points) {
+    texts.push_back(MarkText(p.Label, ValueMarkText(p.Value, decimalSeparator)));
+    sizes.push_back(MarkSize(texts.back(), metrics));
+    markHeight = std::max(markHeight, sizes.back().height());
+  }
+
+  // Room for one row of marks above the bars (and below them when a value is negative); grown
+  // while stacked marks still run off the widget, but never past two thirds of the height.
+  const double oneRow = kLeaderLength + kMarkGap + markHeight;
+  double topRoom = oneRow;
+  double bottomRoom = minValue < 0 ? oneRow : 0;
+  const double maxRoom = height * 2 / 3;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const double plotTop = topRoom;
+    const double plotBottom = height - bottomRoom;
+    const double range = maxValue - minValue;
+    const double scale = range > 0 ? (plotBottom - plotTop) / range : 0;
+    const double zeroY = range > 0 ? plotTop + maxValue * scale : plotBottom;
+
+    layout.Bars.clear();
+    layout.Marks.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const double barTop = values[i] > 0 ? zeroY - values[i] * scale : zeroY;
+      const double barBottom = values[i] < 0 ? zeroY - values[i] * scale : zeroY;
+      layout.Bars.push_back({static_cast<int>(i),
+                             QRectF(slot * double(i) + slot * (1 - kBarWidthShare) / 2, barTop,
+                                    slot * kBarWidthShare, barBottom - barTop),
+                             ToQColor(points[i].Color), values[i] < 0});
+    }
+
+    // Left to right, each mark goes as near its leader as it can without covering a bar, another
+    // mark or another bar's leader.
+    std::vector<QRectF> obstacles;
+    std::vector<QPointF> bases;
+    std::vector<QPointF> tips;
+    for (const ChartBar& bar : layout.Bars) {
+      const bool down = bar.Negative;
+      bases.emplace_back(bar.Rect.center().x(), down ? bar.Rect.bottom() : bar.Rect.top());
+      tips.push_back(bases.back() + QPointF(0, down ? kLeaderLength : -kLeaderLength));
+      obstacles.push_back(bar.Rect.adjusted(-1, -1, 1, 1));
+      obstacles.push_back(QRectF(bases.back(), tips.back()).normalized().adjusted(-1, 0, 1, 0));
+    }
+    double overTop = 0;
+    double overBottom = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const bool down = values[i] < 0;
+      const double edge = down ? tips[i].y() + kMarkGap : tips[i].y() - kMarkGap;
+      const QRectF rect = PlaceBarMark(sizes[i], tips[i].x(), edge, down, obstacles, width);
+      const QPointF& base = bases[i];
+      const QPointF& tip = tips[i];
+      overTop = std::max(overTop, -rect.top());
+      overBottom = std::max(overBottom, rect.bottom() - height);
+      obstacles.push_back(rect.adjusted(-kMarkGap / 2, 0, kMarkGap / 2, 0));
+      layout.Marks.push_back({static_cast<int>(i), texts[i], rect, Leader(base, tip, rect)});
+    }
+    if (overTop <= 0 && overBottom <= 0) break;
+    if (topRoom + bottomRoom >= maxRoom) break;
+    topRoom = std::min(topRoom + overTop, maxRoom - bottomRoom);
+    bottomRoom = std::min(bottomRoom + overBottom, maxRoom - topRoom);
+  }
+  // Out of room: keep the marks on the widget even if they then overlap.
+  for (ChartMark& mark : layout.Marks) {
+    mark.Rect.moveTop(std::max(0.0, std::min(mark.Rect.top(), height - mark.Rect.height())));
+  }
+  return layout;
+}
+
+Chart::Chart(QWidget* parent)
+    : QWidget(parent),
+      series_{ChartSeries(ChartSeries::Kind::Pie, QStringLiteral("Series1"), this),
+              ChartSeries(ChartSeries::Kind::Bar, QStringLiteral("Series2"), this)} {}
+
+ChartSeries& Chart::Series(int index) {
+  return series_.at(static_cast<size_t>(index));
+}
+
+const ChartSeries& Chart::Series(int index) const {
+  return series_.at(static_cast<size_t>(index));
+}
+
+void Chart::SetDecimalSeparator(QChar separator) {
+  if (separator == decimalSeparator_) return;
+  decimalSeparator_ = separator;
+  update();
+}
+
+ChartLayout Chart::Layout() const {
+  const QFontMetricsF metrics(font());
+  const QSizeF area(size());
+  ChartLayout layout;
+  for (const ChartSeries& series : series_) {
+    ChartLayout part = series.SeriesKind() == ChartSeries::Kind::Pie
+                           ? LayOutPie(series.Points(), area, metrics, decimalSeparator_)
+                           : LayOutBars(series.Points(), area, metrics, decimalSeparator_);
+    if (!part.PieRect.isNull()) layout.PieRect = part.PieRect;
+    layout.Slices.insert(layout.Slices.end(), part.Slices.begin(), part.Slices.end());
+    layout.Bars.insert(layout.Bars.end(), part.Bars.begin(), part.Bars.end());
+    layout.Marks.insert(layout.Marks.end(), part.Marks.begin(), part.Marks.end());
+  }
+  return layout;
+}
+
+void Chart::paintEvent(QPaintEvent*) {
+  const ChartLayout layout = Layout();
+  QPainter painter(this);
+  painter.fillRect(rect(), kSilver);
+
+  painter.setPen(Qt::NoPen);
+  for (const ChartBar& bar : layout.Bars) {
+    if (bar.Rect.height() < 1) {
+      // A zero value still shows where its bar stands.
+      painter.fillRect(QRectF(bar.Rect.left(), bar.Rect.top() - 1, bar.Rect.width(), 1), bar.Color);
+      continue;
+    }
+    // Light at the free end, the point's own colour over the half next to the zero line.
+    QLinearGradient gradient(bar.Negative ? bar.Rect.bottomLeft() : bar.Rect.topLeft(),
+                             bar.Negative ? bar.Rect.topLeft() : bar.Rect.bottomLeft());
+    const auto lighten = [](double channel) { return channel + (1 - channel) * 0.55; };
+    const QColor light =
+        QColor::fromRgbF(float(lighten(bar.Color.redF())), float(lighten(bar.Color.greenF())),
+                         float(lighten(bar.Color.blueF())));
+    gradient.setColorAt(0, light);
+    gradient.setColorAt(0.5, bar.Color);
+    gradient.setColorAt(1, bar.Color);
+    painter.fillRect(bar.Rect, gradient);
+  }
+
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  for (const PieSlice& slice : layout.Slices) {
+    QPainterPath path(layout.PieRect.center());
+    path.arcTo(layout.PieRect, slice.StartAngle, slice.SpanAngle);
+    path.closeSubpath();
+    painter.fillPath(path, slice.Color);
+  }
+  painter.setRenderHint(QPainter::Antialiasing, false);
+
+  // Leaders stop at the edge of every mark, so a line never runs through a text.
+  QRegion free(rect());
+  for (const ChartMark& mark : layout.Marks) free -= QRegion(mark.Rect.toAlignedRect());
+  painter.setClipRegion(free);
+  painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  for (const ChartMark& mark : layout.Marks) painter.drawPolyline(mark.Leader);
+  painter.setClipping(false);
+
+  painter.setPen(Qt::black);
+  for (const ChartMark& mark : layout.Marks) {
+    painter.drawText(mark.Rect, Qt::AlignCenter | Qt::TextSingleLine, mark.Text);
+  }
+}
+
+}  // namespace pelm

@@ -1,1 +1,30 @@
 #pragma once
+
+#include <QtGlobal>
+#include <array>
+
+#include "portfolio/portfolio.h"
+
+namespace pelm {
+
+// One colour per instrument row, 0x00BBGGRR.
+using ChartColorArray = std::array<ColorRef, Pelm::kRows>;
+
+// The chart's colour source: a 64-bit linear congruential generator that starts from 1 on every
+// run, so the same clicks give the same colours each time. One per window.
+class ChartColorGenerator {
+ public:
+  // The next number, 0..2147483647: bits 32..62 of the advanced state.
+  quint32 NextRandom();
+
+  // Gives every row a new colour: for each row eight draws are thrown away and the ninth, taken
+  // modulo 0xFFFFFF, is the colour, so pure white never comes out.
+  void RandomizeChartColors(ChartColorArray& colors);
+
+  quint64 RandomState() const { return randomState_; }
+
+ private:
+  quint64 randomState_ = 1;
+};
+
+}  // namespace pelm
