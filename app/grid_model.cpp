@@ -1,0 +1,105 @@
+#include "app/grid_model.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "portfolio/ini_file.h"
+
+namespace pelm {
+
+TextTableModel::TextTableModel(TextTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table) {
+  table_.SetListener([this](int column, int row) {
+    const QModelIndex i = index(row, column);
+    emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+  });
+}
+
+TextTableModel::~TextTableModel() { table_.SetListener({}); }
+
+int TextTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : table_.RowCount();
+}
+
+int TextTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : table_.ColumnCount();
+}
+
+QVariant TextTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  return table_.Cell(index.column(), index.row());
+}
+
+bool TextTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole) return false;
+  table_.SetCell(index.column(), index.row(), StorableTextValidator::Clean(value.toString()));
+  return true;
+}
+
+Qt::ItemFlags TextTableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QString StorableTextValidator::Clean(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      // A CR LF pair is one line break.
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out += u' ';
+    } else if (c != QChar(0) && IsCp1251Representable(c)) {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QValidator::State StorableTextValidator::validate(QString& input, int& pos) const {
+  const QString clean = Clean(input);
+  if (clean != input) {
+    // Keep the cursor after the same typed characters.
+    pos = Clean(input.left(pos)).size();
+    input = clean;
+  }
+  return Acceptable;
+}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    line->setFrame(false);
+    line->setValidator(new StorableTextValidator(line));
+  }
+  editor_ = editor;
+  return editor;
+}
+
+void CellDelegate::CommitOpenEditor() {
+  if (!editor_) return;
+  QWidget* editor = editor_;
+  editor_ = nullptr;
+  emit commitData(editor);
+  emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+CellDelegate* BindGrid(QTableView* grid, TextTable& table, const QList<int>& columnWidths) {
+  grid->setModel(new TextTableModel(table, grid));
+  auto* delegate = new CellDelegate(grid);
+  grid->setItemDelegate(delegate);
+  QHeaderView* rows = grid->verticalHeader();
+  rows->setMinimumSectionSize(15);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(16);  // 15 pixels of cell and one of line
+  QHeaderView* columns = grid->horizontalHeader();
+  columns->setMinimumSectionSize(1);
+  columns->setSectionResizeMode(QHeaderView::Fixed);
+  for (int c = 0; c < columnWidths.size(); ++c) columns->resizeSection(c, columnWidths[c] + 1);
+  return delegate;
+}
+
+}  // namespace pelm

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QValidator>
+
+#include "portfolio/text_table.h"
+
+class QTableView;
+
+namespace pelm {
+
+// The window's grids are views over the portfolio's text tables: this adapter is the only link.
+class TextTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  TextTableModel(TextTable& table, QObject* parent = nullptr);
+  ~TextTableModel() override;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  TextTable& table_;
+};
+
+// Keeps typed text storable: single line, and only characters the portfolio file can hold.
+// A line break becomes a space; other characters are dropped as they are typed or pasted.
+class StorableTextValidator : public QValidator {
+  Q_OBJECT
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override;
+  static QString Clean(const QString& text);
+};
+
+// Cell editor of the grids: a plain line edit with the validator. It can commit an open edit
+// on request, so no typed text is lost when something else saves.
+class CellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void CommitOpenEditor();
+
+ private:
+  mutable QPointer<QWidget> editor_;
+};
+
+// Sets a grid up over a table: model, delegate, row height and column widths (each width is
+// the cell's own, the one-pixel line comes on top).
+CellDelegate* BindGrid(QTableView* grid, TextTable& table, const QList<int>& columnWidths);
+
+}  // namespace pelm

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "app/environment.h"
+#include "charts/chart_colors.h"
+#include "panels/detail_panel.h"
+#include "portfolio/portfolio.h"
+
+namespace Ui {
+class TMainForm;
+}
+
+namespace pelm {
+
+class CellDelegate;
+class PelmPicture;
+
+// The one window of the program. It owns every control and the portfolio; each handler is
+// short and calls into the code of its subsystem.
+class TMainForm : public QWidget, private DetailPanelView {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(Environment environment, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  Ui::TMainForm& Design() { return *ui_; }
+  Portfolio& Data() { return portfolio_; }
+  const QString& IniPath() const { return iniPath_; }
+  int SelectedRow() const { return selectedRow_; }
+  bool ChartShown() const { return chartShown_; }
+  int ActiveSeries() const { return activeSeries_; }
+  const ChartColorArray& ChartColors() const { return chartColors_; }
+
+  // Closing because the system asked (a signal, the end of the desktop session): the save at
+  // the end runs, but no question is asked.
+  void CloseWithoutAsking();
+
+  // Handlers, named after their control and event.
+  void FormCreate();
+  void FormShow();
+  bool FormDestroy(bool mayAsk);
+  void CloseButtonClick();
+  void InterfaceBitmapUpperMouseDown(PelmPicture* sender, QPoint pos);
+  void InterfaceBitmapUpperMouseMove(QPoint pos);
+  void InterfaceBitmapUpperMouseUp();
+  void InterfaceBitmapUpperDblClick();
+  void LeftPanelDblClick();
+  void PelmGridDblClick();
+  void PelmGridSelectCell(int column, int row);
+  void Edit1Change(const QString& text);
+  void KeeperRemainExit();
+  void Label20Click();
+  void NotopadClick();
+  void CalculatorClick();
+  void KameraClick();
+  void StatisticClick();
+  void ToggleTableView();
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void RadioButton3Click();
+  void RadioButton4Click();
+  void RadioButton5Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // DetailPanelView: how the panel's figures reach the controls.
+  void SetKeeperRemain(const QString& text) override;
+  void SetSelectedRow(int row) override;
+  void SetHeading(const QString& text) override;
+  void SetFigureColor(int figure, ColorRef color) override;
+  void SetFigureText(int figure, const QString& text) override;
+  void SetBandColor(ColorRef color) override;
+  void SetYieldColor(ColorRef color) override;
+  void SetYieldText(const QString& text) override;
+  void SetNote(int row, const QString& text) override;
+  void SetBarWidth(int bar, int width) override;
+
+  // Runs a handler; an error it raises is shown in the error box and goes no further.
+  template <typename Handler>
+  bool Guard(Handler&& handler);
+  void RecalculateAndSave(const QString& path);
+  void CommitEdits();
+  void ShowTotals();
+  void ConnectHandlers();
+  void PressTool(PelmPicture* tool, PelmPicture* pressedLook);
+  QList<QWidget*> TableView() const;
+  QList<QWidget*> ChartBlock() const;
+  void FillByMeasure(int column);
+  void FillByCheckedMeasure();
+  void SwitchChartKind(int series);
+  void ReleaseTool(PelmPicture* tool);
+
+  std::unique_ptr<Ui::TMainForm> ui_;
+  Environment env_;
+  Portfolio portfolio_;
+  QString iniPath_;
+  CellDelegate* pelmDelegate_ = nullptr;
+  CellDelegate* dividentsDelegate_ = nullptr;
+
+  bool dragActive_ = false;
+  QPoint dragOrigin_;
+  int savedFormWidth_ = 0;
+  int selectedRow_ = 0;
+  int noteRow_ = -1;  // the row the note box belongs to
+  bool shown_ = false;
+  bool askOnClose_ = true;
+  bool closing_ = false;
+  QHash<PelmPicture*, QPixmap> savedToolPictures_;  // each tool's look from before its press
+
+  bool chartShown_ = false;
+  int activeSeries_ = 0;
+  ChartColorArray chartColors_{};
+  ChartColorGenerator colorGenerator_;
+};
+
+}  // namespace pelm

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+namespace pelm {
+
+// A flat list of the bare names of the files in one folder that match a name filter, sorted by
+// name. The folder is read when the list is first shown after the folder or the filter was set,
+// and again only on Refresh(); a missing folder gives an empty list.
+class PelmFileList : public QListWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString directory READ directory WRITE setDirectory)
+  Q_PROPERTY(QString nameFilter READ nameFilter WRITE setNameFilter)
+
+ public:
+  explicit PelmFileList(QWidget* parent = nullptr);
+
+  QString directory() const { return folder; }
+  // A relative path is taken against the working folder at the time of the call.
+  void setDirectory(const QString& path);
+  QString nameFilter() const { return filter; }
+  void setNameFilter(const QString& pattern);
+
+  void Refresh();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QString folder;
+  QString filter = QStringLiteral("*.ini");
+  bool stale = true;
+};
+
+}  // namespace pelm

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+namespace pelm {
+
+// A bitmap control: draws its picture and reports the mouse in its own coordinates.
+// Qt grabs the mouse on a press, so moves and the release keep arriving here even when the
+// pointer has left the control.
+class PelmPicture : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QPixmap pixmap READ pixmap WRITE setPixmap)
+  Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
+
+ public:
+  explicit PelmPicture(QWidget* parent = nullptr);
+
+  const QPixmap& pixmap() const { return picture; }
+  void setPixmap(const QPixmap& pixmap);
+
+  // Stretch the picture over the whole control; otherwise draw it once at 0,0 at its own size.
+  bool stretch() const { return stretched; }
+  void setStretch(bool on);
+
+ signals:
+  void mousePressed(Qt::MouseButton button, QPoint pos);
+  void mouseMoved(QPoint pos);
+  void mouseReleased(Qt::MouseButton button, QPoint pos);
+  // A left press released over the control; comes before mouseReleased.
+  void clicked();
+  // Comes before the mousePressed of the second press.
+  void doubleClicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QPixmap picture;
+  bool stretched = false;
+  // Set by a plain left press only: the press that completes a double click arms no click, so a
+  // double click gives one click, not two.
+  bool clickArmed = false;
+};
+
+}  // namespace pelm

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace pelm {
+
+// A filled rectangle with an optional one-pixel outline drawn inside its bounds.
+class PelmShape : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QColor brushColor READ brushColor WRITE setBrushColor)
+  Q_PROPERTY(QColor penColor READ penColor WRITE setPenColor)
+  Q_PROPERTY(bool penVisible READ penVisible WRITE setPenVisible)
+
+ public:
+  explicit PelmShape(QWidget* parent = nullptr);
+
+  QColor brushColor() const { return brush; }
+  void setBrushColor(const QColor& color);
+  QColor penColor() const { return pen; }
+  void setPenColor(const QColor& color);
+  bool penVisible() const { return outlined; }
+  void setPenVisible(bool on);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor brush = Qt::white;
+  QColor pen = Qt::black;
+  bool outlined = true;
+};
+
+}  // namespace pelm

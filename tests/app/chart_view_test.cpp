@@ -1,0 +1,132 @@
+#include "charts/chart.h"
+#include "form_fixture.h"
+
+namespace pelm::testing {
+namespace {
+
+class ChartViewTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    // Five held instruments in rows 0, 2, 3, 5 and 9.
+    QByteArray ini = "[Instruments]\r\n";
+    const int rows[] = {0, 2, 3, 5, 9};
+    for (int i = 0; i < 5; ++i) {
+      const QByteArray r = QByteArray::number(rows[i]);
+      ini += r + "name=I" + r + "\r\n" + r + "number=" + QByteArray::number(i + 1) + "\r\n" + r +
+             "buycurrent=10\r\n" + r + "dividents wait=0,5\r\n";
+    }
+    WriteIni(ini);
+  }
+  ChartSeries& Pie() { return ui().Chart1->Series(0); }
+  ChartSeries& Bars() { return ui().Chart1->Series(1); }
+  std::vector<QString> Labels(const ChartSeries& s) {
+    std::vector<QString> out;
+    for (const ChartPoint& p : s.Points()) out.push_back(p.Label);
+    return out;
+  }
+};
+
+TEST_F(ChartViewTest, StatisticsButtonSwapsTheTableViewForTheChart) {
+  Open();
+  std::vector<QWidget*> before;
+  for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (w->isVisibleTo(form.get())) before.push_back(w);
+  }
+  const QImage normal = ui().Statistic->pixmap().toImage();
+
+  QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(form->ChartShown());
+  int hidden = 0;
+  for (QWidget* w : before) hidden += w->isVisibleTo(form.get()) ? 0 : 1;
+  EXPECT_EQ(hidden, 76);
+  EXPECT_FALSE(ui().PelmGrid->isVisibleTo(form.get()));
+  EXPECT_FALSE(ui().KeeperRemain->isVisibleTo(form.get()));
+  EXPECT_TRUE(ui().Notopad->isVisibleTo(form.get()));
+  struct Top {
+    QWidget* w;
+    int shown;
+  };
+  const Top tops[] = {{ui().Chart1, 26},  {ui().RadioButton1, 30}, {ui().RadioButton2, 68},
+                      {ui().RadioButton3, 108}, {ui().Label11, 43}, {ui().Label18, 55},
+                      {ui().Label12, 82}, {ui().Label43, 95},      {ui().Label16, 122},
+                      {ui().Shape4, 27},  {ui().Bevel1, 317},      {ui().Panel1, 318}};
+  for (const Top& t : tops) EXPECT_EQ(t.w->y(), t.shown) << t.w->objectName().toStdString();
+  EXPECT_EQ(ui().Statistic->pixmap().toImage(), ui().stat1->pixmap().toImage());
+  EXPECT_EQ(Labels(Pie()), (std::vector<QString>{"I0", "I2", "I3", "I5", "I9"}));
+  EXPECT_EQ(Pie().Points()[1].Value, 20.0);
+  EXPECT_EQ(Pie().Points()[0].Color, 0x779945u);
+  EXPECT_TRUE(Bars().Points().empty());
+
+  QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_FALSE(form->ChartShown());
+  for (QWidget* w : before) EXPECT_TRUE(w->isVisibleTo(form.get()));
+  for (const Top& t : tops) EXPECT_EQ(t.w->y(), t.shown + 386);
+  EXPECT_EQ(ui().Statistic->pixmap().toImage(), normal);
+  EXPECT_EQ(Pie().Points().size(), 5u);  // kept while hidden
+
+  QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(Pie().Points()[0].Color, 0x575546u);
+}
+
+TEST_F(ChartViewTest, MeasureAndKindButtonsRefillTheActiveSeries) {
+  Open();
+  form->StatisticClick();
+  const ChartColorArray colours = form->ChartColors();
+  ui().RadioButton2->click();
+  EXPECT_EQ(Pie().Points()[4].Value, 2.5);  // five units of 0,5
+  ui().RadioButton5->click();
+  EXPECT_EQ(form->ActiveSeries(), 1);
+  EXPECT_TRUE(Pie().Points().empty());
+  ASSERT_EQ(Bars().Points().size(), 5u);
+  EXPECT_EQ(Labels(Bars()), (std::vector<QString>{"I0", "I2", "I3", "I5", "I9"}));
+  EXPECT_EQ(Bars().Points()[4].Value, 2.5);  // still by the checked measure
+  EXPECT_EQ(Bars().Points()[2].Color, colours[3]);
+  ui().RadioButton3->click();
+  EXPECT_EQ(Bars().Points()[0].Value, 5.0);  // yield 0,5 / 10 in percent
+  // A click on the checked button runs nothing: the series keeps a point added by hand.
+  Bars().Add(1, QStringLiteral("probe"), 0);
+  ui().RadioButton3->click();
+  ui().RadioButton5->click();
+  EXPECT_EQ(Bars().Points().size(), 6u);
+}
+
+TEST_F(ChartViewTest, ShowingFillsByTheCheckedMeasure) {
+  Open();
+  form->StatisticClick();
+  ui().RadioButton2->click();
+  form->StatisticClick();
+  form->StatisticClick();
+  EXPECT_TRUE(ui().RadioButton2->isChecked());
+  EXPECT_EQ(Pie().Points()[0].Value, 0.5);
+}
+
+TEST_F(ChartViewTest, AFailedFillStillCompletesTheSwitch) {
+  Open();
+  form->Data().PelmGrid.SetCell(6, 3, QStringLiteral("bad"));
+  QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_EQ(boxes->errors.size(), 1u);
+  EXPECT_EQ(boxes->errors[0], QStringLiteral("'bad' is not a valid floating point value."));
+  EXPECT_TRUE(form->ChartShown());
+  EXPECT_EQ(ui().Chart1->y(), 26);
+  EXPECT_EQ(Labels(Pie()), (std::vector<QString>{"I0", "I2"}));
+  EXPECT_EQ(ui().Statistic->pixmap().toImage(), ui().stat1->pixmap().toImage());
+  QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(ui().Chart1->y(), 412);
+}
+
+TEST_F(ChartViewTest, ToolPressedWhileTheChartShowsLeavesTheKeptPictureAlone) {
+  Open();
+  const QImage normal = ui().Statistic->pixmap().toImage();
+  form->StatisticClick();
+  for (PelmPicture* tool : {ui().Notopad, ui().Calculator, ui().Kamera}) {
+    QTest::mousePress(tool, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(tool, Qt::RightButton, {}, QPoint(5, 5));
+  }
+  form->StatisticClick();
+  EXPECT_EQ(ui().Statistic->pixmap().toImage(), normal);
+  EXPECT_EQ(ui().Notopad->pixmap().toImage(), QPixmap(":/images/notopad.png").toImage());
+}
+
+}  // namespace
+}  // namespace pelm::testing

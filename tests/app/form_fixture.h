@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/environment.h"
+#include "app/main_form.h"
+#include "ui_main_form.h"
+
+namespace pelm::testing {
+
+// Records what the window would have shown in message boxes; answers questions as told.
+struct RecordingBoxes : MessageBoxes {
+  std::vector<QString> errors;
+  std::vector<std::pair<QString, QString>> messages;
+  std::vector<QString> questions;
+  bool answerYes = false;
+  void ShowError(const QString& text) override { errors.push_back(text); }
+  void ShowMessage(const QString& caption, const QString& text) override {
+    messages.emplace_back(caption, text);
+  }
+  bool AskYesNo(const QString& text) override {
+    questions.push_back(text);
+    return answerYes;
+  }
+};
+
+struct RecordingShell : Shell {
+  std::vector<QString> documents;
+  std::vector<QString> programs;
+  void OpenDocument(const QString& path) override { documents.push_back(path); }
+  void StartProgram(const QString& program) override { programs.push_back(program); }
+};
+
+// A window over a portfolio file in its own temporary folder. The program "lives" at
+// <dir>/mypelm, so its file is <dir>/mypelm.ini.
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+  QString ExePath() const { return dir.filePath(QStringLiteral("mypelm")); }
+  QString IniFile() const { return dir.filePath(QStringLiteral("mypelm.ini")); }
+
+  void WriteIni(const QByteArray& bytes) {
+    QFile f(IniFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray ReadIni() const {
+    QFile f(IniFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // Creates and shows the window (running the load and the first save).
+  TMainForm& Open() {
+    Environment env;
+    env.executablePath = ExePath();
+    env.boxes = boxes;
+    env.shell = shell;
+    env.clock = [this] { return now; };
+    env.calculator = [] { return QStringLiteral("test-calculator"); };
+    form = std::make_unique<TMainForm>(env);
+    form->show();
+    return *form;
+  }
+
+  Ui::TMainForm& ui() { return form->Design(); }
+
+  QString Cell(int column, int row) { return form->Data().PelmGrid.Cell(column, row); }
+  void Type(int column, int row, const QString& text) {
+    QTableView* grid = ui().PelmGrid;
+    grid->model()->setData(grid->model()->index(row, column), text);
+  }
+
+  // A real double click: press, release, double click, release.
+  static void DoubleClick(QWidget* widget, QPoint pos) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, pos, widget->mapToGlobal(pos), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &dbl);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+  }
+  static void DoubleClickCell(QTableView* grid, int column, int row) {
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    DoubleClick(grid->viewport(), r.center());
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<RecordingBoxes> boxes = std::make_shared<RecordingBoxes>();
+  std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
+  QDateTime now{QDate(2026, 3, 4), QTime(9, 5, 30)};
+  std::unique_ptr<TMainForm> form;
+};
+
+}  // namespace pelm::testing

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <vector>
+
+#include "bevel.h"
+#include "file_list.h"
+#include "picture.h"
+#include "shape.h"
+#include "ui_main_form.h"
+
+namespace pelm {
+namespace {
+
+// --- PelmPicture's mouse signals ---------------------------------------------------------------
+
+QString ButtonName(Qt::MouseButton button) {
+  return button == Qt::LeftButton ? "L" : "R";
+}
+QString PointText(QPoint p) {
+  return QString("%1,%2").arg(p.x()).arg(p.y());
+}
+
+struct MouseStep {
+  QEvent::Type type;
+  Qt::MouseButton button;  // the button that changes; NoButton for a move
+  Qt::MouseButtons held;   // the buttons down after the event
+  QPoint pos;
+};
+
+struct SignalCase {
+  const char* name;
+  std::vector<MouseStep> steps;
+  QStringList expected;
+};
+
+TEST(PelmPictureTest, EmitsSignalsInDesktopOrder) {
+  using E = QEvent;
+  const Qt::MouseButton L = Qt::LeftButton, R = Qt::RightButton, none = Qt::NoButton;
+  const SignalCase cases[] = {
+      {"left press, move, release inside",
+       {{E::MouseButtonPress, L, L, {5, 6}},
+        {E::MouseMove, none, L, {7, 8}},
+        {E::MouseButtonRelease, L, none, {7, 8}}},
+       {"press L 5,6", "move 7,8", "click", "release L 7,8"}},
+      {"left release outside gives no click; moves come in own coordinates",
+       {{E::MouseButtonPress, L, L, {5, 6}},
+        {E::MouseMove, none, L, {-30, 50}},
+        {E::MouseButtonRelease, L, none, {-30, 50}}},
+       {"press L 5,6", "move -30,50", "release L -30,50"}},
+      {"right button drags but never clicks",
+       {{E::MouseButtonPress, R, R, {1, 1}},
+        {E::MouseMove, none, R, {2, 3}},
+        {E::MouseButtonRelease, R, none, {2, 3}}},
+       {"press R 1,1", "move 2,3", "release R 2,3"}},
+      {"moves with no button held are not reported", {{E::MouseMove, none, none, {4, 4}}}, {}},
+      {"double click: one click, then the double click and its press",
+       {{E::MouseButtonPress, L, L, {3, 3}},
+        {E::MouseButtonRelease, L, none, {3, 3}},
+        {E::MouseButtonDblClick, L, L, {3, 3}},
+        {E::MouseButtonRelease, L, none, {3, 3}}},
+       {"press L 3,3", "click", "release L 3,3", "double", "press L 3,3", "release L 3,3"}},
+  };
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PelmPicture picture;
+    picture.resize(20, 20);
+    picture.setMouseTracking(true);  // so that moves with no button held reach the control
+    QStringList log;
+    QObject::connect(&picture, &PelmPicture::mousePressed, [&](Qt::MouseButton b, QPoint p) {
+      log << "press " + ButtonName(b) + " " + PointText(p);
+    });
+    QObject::connect(&picture, &PelmPicture::mouseMoved,
+                     [&](QPoint p) { log << "move " + PointText(p); });
+    QObject::connect(&picture, &PelmPicture::mouseReleased, [&](Qt::MouseButton b, QPoint p) {
+      log << "release " + ButtonName(b) + " " + PointText(p);
+    });
+    QObject::connect(&picture, &PelmPicture::clicked, [&] { log << "click"; });
+    QObject::connect(&picture, &PelmPicture::doubleClicked, [&] { log << "double"; });
+    for (const MouseStep& s : c.steps) {
+      QMouseEvent event(s.type, QPointF(s.pos), picture.mapToGlobal(QPointF(s.pos)), s.button,
+                        s.held, Qt::NoModifier);
+      QCoreApplication::sendEvent(&picture, &event);
+    }
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
+// --- drawing -----------------------------------------------------------------------------------
+
+QRgb PixelAt(QWidget& w, int x, int y) {
+  return w.grab().toImage().pixel(x, y);
+}
+
+TEST(DrawingWidgetsTest, PaintWhereTheirPropertiesSay) {
+  const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255),
+             grey = qRgb(128, 128, 128);
+
+  QPixmap dot(2, 2);
+  dot.fill(Qt::red);
+  PelmPicture picture;
+  picture.resize(6, 6);
+  picture.setPixmap(dot);
+  EXPECT_EQ(PixelAt(picture, 1, 1), red);
+  EXPECT_NE(PixelAt(picture, 5, 5), red) << "unstretched picture drawn beyond its own size";
+  picture.setStretch(true);
+  EXPECT_EQ(PixelAt(picture, 5, 5), red);
+
+  PelmShape shape;
+  shape.resize(5, 4);
+  shape.setBrushColor(Qt::blue);
+  shape.setPenColor(Qt::red);
+  EXPECT_EQ(PixelAt(shape, 4, 3), red) << "outline must lie inside the bounds";
+  EXPECT_EQ(PixelAt(shape, 2, 2), blue);
+  shape.setPenVisible(false);
+  EXPECT_EQ(PixelAt(shape, 4, 3), blue);
+
+  PelmBevel bevel;
+  bevel.resize(10, 4);
+  EXPECT_EQ(PixelAt(bevel, 5, 0), white);
+  EXPECT_EQ(PixelAt(bevel, 5, 1), grey);
+  bevel.setEdge(PelmBevel::Bottom);
+  EXPECT_EQ(PixelAt(bevel, 5, 2), white);
+  EXPECT_EQ(PixelAt(bevel, 5, 3), grey);
+}
+
+// --- PelmFileList ------------------------------------------------------------------------------
+
+QStringList Entries(const QListWidget& list) {
+  QStringList names;
+  for (int i = 0; i < list.count(); ++i) names << list.item(i)->text();
+  return names;
+}
+
+void Touch(const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+TEST(PelmFileListTest, ListsMatchingNamesSortedAndReadsOnlyWhenAsked) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  QDir dir(temp.path());
+  for (const char* name : {"B.ini", "a.ini", "c.INI", "note.txt"}) Touch(dir.filePath(name));
+  ASSERT_TRUE(dir.mkdir("folder.ini"));
+
+  PelmFileList list;
+  list.setDirectory(temp.path());
+  EXPECT_EQ(list.count(), 0) << "read before it was shown";
+  list.show();
+  EXPECT_EQ(Entries(list), QStringList({"a.ini", "B.ini", "c.INI"}));
+  EXPECT_EQ(list.visualItemRect(list.item(0)).height(), 13);
+
+  Touch(dir.filePath("0.ini"));
+  list.hide();
+  list.show();
+  EXPECT_EQ(list.count(), 3) << "showing again must not re-read the folder";
+  list.Refresh();
+  EXPECT_EQ(Entries(list), QStringList({"0.ini", "a.ini", "B.ini", "c.INI"}));
+
+  list.setNameFilter("*.txt");
+  EXPECT_EQ(Entries(list), QStringList({"note.txt"}));
+
+  list.setDirectory(dir.filePath("missing"));
+  EXPECT_EQ(list.count(), 0);
+}
+
+TEST(PelmFileListTest, RelativeFolderIsTakenFromTheWorkingFolderWhenSet) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  ASSERT_TRUE(QDir(temp.path()).mkdir("Shortcuts"));
+  Touch(temp.path() + "/Shortcuts/snap.ini");
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(temp.path()));
+  PelmFileList list;
+  list.setDirectory("Shortcuts");
+  QDir::setCurrent(before);
+  list.Refresh();
+  EXPECT_EQ(Entries(list), QStringList({"snap.ini"}));
+}
+
+// --- the design --------------------------------------------------------------------------------
+
+struct ClassGroup {
+  const char* className;
+  QStringList names;
+};
+
+TEST(MainFormDesignTest, HasEveryControlWithItsClass) {
+  const ClassGroup groups[] = {
+      {"pelm::PelmPicture",
+       {"InterfaceBitmapUpper", "InterfaceBitmapMiddle", "InterfaceBitmapLower", "RPanel",
+        "LeftPanel", "CloseButton", "Notopad", "Calculator", "Kamera", "Statistic", "buff", "note1",
+        "calc1", "disk1", "stat1"}},
+      {"QLabel",
+       {"Label1",
+        "Label2",
+        "Label3",
+        "Label4",
+        "Label5",
+        "Label6",
+        "Label7",
+        "Label8",
+        "Label9",
+        "Label10",
+        "Label11",
+        "Label12",
+        "Label13",
+        "Label14",
+        "Label15",
+        "Label16",
+        "Label17",
+        "Label18",
+        "Label19",
+        "Label20",
+        "Label21",
+        "Label22",
+        "Label23",
+        "Label24",
+        "Label25",
+        "Label26",
+        "Label27",
+        "Label28",
+        "Label29",
+        "Label30",
+        "Label31",
+        "Label32",
+        "Label33",
+        "Label34",
+        "Label35",
+        "Label36",
+        "Label37",
+        "Label38",
+        "Label39",
+        "Label40",
+        "Label41",
+        "Label42",
+        "Label43",
+        "Label46",
+        "Label47",
+        "Label48",
+        "Label49",
+        "Label50",
+        "Label51",
+        "Label52",
+        "Label53",
+        "Label54",
+        "Label55",
+        "TotalPies",
+        "TotalPriceFirst",
+        "TotalPriceCurrentBuy",
+        "TotalPriceCurrentSell",
+        "TotalProfitilityBuy",
+        "TotalProfitilitySell",
+        "DividendsTotal",
+        "FullTotalCurrency",
+        "TotalDividents",
+        "MiddleDividendPercent",
+        "TotalProfitilityPercents"}},
+      {"pelm::PelmShape",
+       {"Shape1", "Shape2", "Shape3", "Shape4", "Shape5", "Shape6", "Shape7", "Shape8", "Shape9",
+        "Shape10"}},
+      {"pelm::PelmBevel",
+       {"Bevel1", "Bevel2", "Bevel3", "Bevel4", "Bevel5", "Bevel6", "Bevel7", "Bevel8", "Bevel9"}},
+      {"QTableView", {"PelmGrid", "DividentsGrid"}},
+      {"QLineEdit", {"Edit1", "KeeperRemain"}},
+      {"pelm::PelmFileList", {"FileListBox1"}},
+      {"pelm::Chart", {"Chart1"}},
+      {"QRadioButton", {"RadioButton1", "RadioButton2", "RadioButton3"}},
+      {"QFrame", {"Panel1"}},
+  };
+  const QStringList hidden = {"RPanel",  "LeftPanel",     "Shape3",
+                              "Label23", "DividentsGrid", "FileListBox1"};
+
+  QWidget form;
+  Ui::TMainForm ui;
+  ui.setupUi(&form);
+  EXPECT_EQ(form.objectName(), "MainForm");
+
+  QSet<QString> designed;
+  for (const ClassGroup& group : groups) {
+    for (const QString& name : group.names) {
+      SCOPED_TRACE(name.toStdString());
+      designed << name;
+      auto* control = form.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+      ASSERT_NE(control, nullptr);
+      EXPECT_STREQ(control->metaObject()->className(), group.className);
+      EXPECT_EQ(control->isHidden(), hidden.contains(name));
+    }
+  }
+  QSet<QString> present;
+  for (QWidget* child : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    present << child->objectName();
+  EXPECT_EQ(present, designed) << "controls that are not in the design, or missing ones";
+
+  // The kind buttons sit on Panel1 so that they form a group of their own.
+  for (const char* name : {"RadioButton4", "RadioButton5"}) {
+    auto* button = ui.Panel1->findChild<QRadioButton*>(name, Qt::FindDirectChildrenOnly);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_FALSE(button->isHidden()) << name;
+  }
+}
+
+}  // namespace
+}  // namespace pelm
