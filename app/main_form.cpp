@@ -172,6 +172,7 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (shown_ || event->spontaneous()) return;
   shown_ = true;
   FormShow();
+  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 void TMainForm::FormShow() {
