@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -8,10 +10,35 @@
 
 namespace pelm {
 
+QPixmap LoadPicture(const QString& path, qreal screenRatio) {
+  if (screenRatio > 1) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const bool hasSuffix = dot > path.lastIndexOf(u'/');
+    const QString doublePath = hasSuffix ? path.left(dot) + "@2x" + path.mid(dot) : path + "@2x";
+    // Only a lookup: of the two files just the chosen one is read and decoded.
+    if (QFile::exists(doublePath)) {
+      QPixmap pixmap(doublePath);
+      if (!pixmap.isNull()) {
+        pixmap.setDevicePixelRatio(2);
+        return pixmap;
+      }
+    }
+  }
+  return QPixmap(path);
+}
+
 PelmPicture::PelmPicture(QWidget* parent) : QWidget(parent) {}
 
 void PelmPicture::setPixmap(const QPixmap& pixmap) {
   picture = pixmap;
+  sourcePath.clear();
+  update();
+}
+
+void PelmPicture::setSource(const QString& path) {
+  // The largest ratio of any screen, so that the picture stays crisp wherever the window goes.
+  picture = LoadPicture(path, qApp->devicePixelRatio());
+  sourcePath = path;
   update();
 }
 

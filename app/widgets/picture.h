@@ -2,9 +2,15 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 
 namespace pelm {
+
+// Loads the picture at path for a screen of the given pixel ratio: above 1 it takes the NAME@2x
+// variant beside it when there is one, at ratio 2 so that it keeps the 1x logical size. Only the
+// chosen file is read. Null when the file cannot be read.
+QPixmap LoadPicture(const QString& path, qreal screenRatio);
 
 // A bitmap control: draws its picture and reports the mouse in its own coordinates.
 // Qt grabs the mouse on a press, so moves and the release keep arriving here even when the
@@ -12,6 +18,8 @@ namespace pelm {
 class PelmPicture : public QWidget {
   Q_OBJECT
   Q_PROPERTY(QPixmap pixmap READ pixmap WRITE setPixmap)
+  // The picture's file; the design sets this one so that a 2x screen gets the 2x variant.
+  Q_PROPERTY(QString source READ source WRITE setSource)
   Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
 
  public:
@@ -20,7 +28,12 @@ class PelmPicture : public QWidget {
   const QPixmap& pixmap() const { return picture; }
   void setPixmap(const QPixmap& pixmap);
 
-  // Stretch the picture over the whole control; otherwise draw it once at 0,0 at its own size.
+  // Empty once a picture is set directly.
+  const QString& source() const { return sourcePath; }
+  void setSource(const QString& path);
+
+  // Stretch the picture over the whole control; otherwise draw it once at 0,0 at its own (logical)
+  // size.
   bool stretch() const { return stretched; }
   void setStretch(bool on);
 
@@ -42,6 +55,7 @@ class PelmPicture : public QWidget {
 
  private:
   QPixmap picture;
+  QString sourcePath;
   bool stretched = false;
   // Set by a plain left press only: the press that completes a double click arms no click, so a
   // double click gives one click, not two.

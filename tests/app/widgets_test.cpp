@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -128,6 +131,60 @@ TEST(DrawingWidgetsTest, PaintWhereTheirPropertiesSay) {
   bevel.setEdge(PelmBevel::Bottom);
   EXPECT_EQ(PixelAt(bevel, 5, 2), white);
   EXPECT_EQ(PixelAt(bevel, 5, 3), grey);
+}
+
+// --- pictures for 1x and 2x screens --------------------------------------------------------------
+
+void SavePicture(const QString& path, QSize size, QColor color) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(color);
+  ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+struct DensityCase {
+  const char* name;
+  qreal screenRatio;
+  QColor color;  // which of the files was read
+  qreal pictureRatio;
+};
+
+TEST(LoadPictureTest, TakesThe2xVariantOnlyAboveRatio1AndKeepsTheLogicalSize) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString both = temp.filePath("both.png"), single = temp.filePath("single.png");
+  SavePicture(both, {3, 2}, Qt::red);
+  SavePicture(temp.filePath("both@2x.png"), {6, 4}, Qt::blue);
+  SavePicture(single, {3, 2}, Qt::green);
+
+  const DensityCase withVariant[] = {
+      {"1x screen", 1, Qt::red, 1},
+      {"2x screen", 2, Qt::blue, 2},
+      {"fractional screen rounds up to the 2x file", 1.25, Qt::blue, 2},
+  };
+  for (const DensityCase& c : withVariant) {
+    SCOPED_TRACE(c.name);
+    const QPixmap pixmap = LoadPicture(both, c.screenRatio);
+    EXPECT_EQ(pixmap.toImage().pixelColor(0, 0), c.color);
+    EXPECT_EQ(pixmap.devicePixelRatio(), c.pictureRatio);
+    EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(3, 2));
+  }
+
+  const QPixmap fallback = LoadPicture(single, 2);
+  EXPECT_EQ(fallback.toImage().pixelColor(0, 0), QColor(Qt::green)) << "no 2x variant";
+  EXPECT_EQ(fallback.devicePixelRatio(), 1);
+  EXPECT_TRUE(LoadPicture(temp.filePath("missing.png"), 2).isNull());
+}
+
+TEST(LoadPictureTest, TwoXPictureFillsItsLogicalPlaceWhenDrawn) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  SavePicture(temp.filePath("dot.png"), {2, 2}, Qt::red);
+  SavePicture(temp.filePath("dot@2x.png"), {4, 4}, Qt::blue);
+  PelmPicture picture;
+  picture.resize(6, 6);
+  picture.setPixmap(LoadPicture(temp.filePath("dot.png"), 2));
+  EXPECT_EQ(PixelAt(picture, 1, 1), qRgb(0, 0, 255));
+  EXPECT_NE(PixelAt(picture, 3, 3), qRgb(0, 0, 255)) << "2x picture drawn at its device size";
 }
 
 // --- PelmFileList ------------------------------------------------------------------------------
@@ -305,6 +362,46 @@ TEST(MainFormDesignTest, HasEveryControlWithItsClass) {
     ASSERT_NE(button, nullptr) << name;
     EXPECT_FALSE(button->isHidden()) << name;
   }
+}
+
+// Run in this process at its own screen ratio, and again in a child process at ratio 2.
+TEST(MainFormDesignTest, PicturesFollowTheScreenRatioAtTheirDesignedSize) {
+  const bool child = qgetenv("QT_SCALE_FACTOR") == "2";
+  const qreal screenRatio = qApp->devicePixelRatio();
+  if (child) {
+    ASSERT_EQ(screenRatio, 2) << "the forced scale did not reach the screen";
+  }
+
+  QWidget form;
+  Ui::TMainForm ui;
+  ui.setupUi(&form);
+  int loaded = 0;
+  for (PelmPicture* picture :
+       form.findChildren<PelmPicture*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (picture->source().isEmpty()) continue;
+    SCOPED_TRACE(picture->objectName().toStdString());
+    ++loaded;
+    const QPixmap& pixmap = picture->pixmap();
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_EQ(pixmap.devicePixelRatio(), screenRatio > 1 ? 2 : 1);
+    if (!picture->stretch()) {
+      EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), picture->size());
+    }
+  }
+  EXPECT_EQ(loaded, 14) << "every designed picture comes through its source";
+  if (child) return;
+
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_SCALE_FACTOR", "2");
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=MainFormDesignTest.PicturesFollowTheScreenRatioAtTheirDesignedSize"});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QByteArray output = run.readAll();
+  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 }  // namespace
