@@ -1,2 +1,159 @@
+// Times the three things every double click does: load (at start), recalculate and save, on a
+// portfolio with every slot and every payment filled.
 #include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "portfolio/portfolio.h"
+#include "portfolio/portfolio_file.h"
+#include "valuation/recalculation.h"
+
+namespace pelm {
+namespace {
+
+struct Instrument {
+  const char* name;
+  const char* number;
+  const char* first;
+  const char* buy;
+  const char* sell;
+  const char* dividend;
+  const char* note;
+};
+
+constexpr Instrument kInstruments[Pelm::kRows] = {
+    {"ЭнергоСбыт", "1500", "12,45", "13,2", "13,05", "0,85", "держать"},
+    {"МеталлИнвест", "40", "2450", "2612,5", "2598", "145", "докупить при падении"},
+    {"ТрансНефть ап", "3", "98750", "101200", "100850", "5120,5", "примечание"},
+    {"СеверСталь", "120", "1034,6", "987,2", "984,9", "78,4", "отчёт в марте"},
+    {"Телеком", "800", "215,35", "229,8", "229,1", "12,6", "примечание"},
+    {"ХимПром", "25", "5230", "5105", "5080", "0", "без дивидендов"},
+    {"РусГидро", "90000", "0,7812", "0,8034", "0,8011", "0,0532", "мелочь"},
+    {"ОФЗ 26238", "60", "702,4", "688,15", "687,6", "35,4", "купоны"},
+    {"ПолиМет", "15", "1388", "1452,6", "1449,8", "58", "примечание"},
+    {"ГазСеть", "400", "163,55", "171,04", "170,66", "16,61", "дивгэп в июле"},
+    {"Банк ВТ", "250000", "0,024315", "0,02498", "0,024955", "0,00178", "примечание"},
+    {"Ритейл", "18", "7015", "6890", "6874", "436", "следить"},
+};
+
+// Builds the full portfolio, saves it once and loads it back, as the program finds it after
+// start: typed columns from the file, derived columns still empty.
+class Fixture {
+ public:
+  Fixture() {
+    if (!folder_.isValid()) throw std::runtime_error("no temporary folder");
+    path_ = folder_.filePath(QStringLiteral("mypelm.ini"));
+    Portfolio typed;
+    for (int row = 0; row < Pelm::kRows; ++row) {
+      const Instrument& i = kInstruments[row];
+      const struct {
+        int column;
+        const char* text;
+      } cells[] = {{Pelm::Name, i.name},        {Pelm::Number, i.number},
+                   {Pelm::BuyFirst, i.first},   {Pelm::BuyCurrent, i.buy},
+                   {Pelm::SellCurrent, i.sell}, {Pelm::DividendWait, i.dividend},
+                   {Pelm::Note, i.note}};
+      for (const auto& cell : cells)
+        typed.PelmGrid.SetCell(cell.column, row, QString::fromUtf8(cell.text));
+    }
+    const auto twoDigits = [](int n) {
+      return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    };
+    for (int row = 0; row < Dividents::kRows; ++row) {
+      const Instrument& paid = kInstruments[row % Pelm::kRows];
+      const QString amount = QStringLiteral("%1,%2").arg(100 + 37 * row).arg(twoDigits(row));
+      const QString date = twoDigits(1 + row % 28) + QLatin1Char('-') + twoDigits(1 + row % 12) +
+                           QLatin1Char('-') + twoDigits(18 + row / 16);
+      typed.DividentsGrid.SetCell(Dividents::Name, row, QString::fromUtf8(paid.name));
+      typed.DividentsGrid.SetCell(Dividents::Amount, row, amount);
+      typed.DividentsGrid.SetCell(Dividents::Date, row, date);
+    }
+    typed.KeeperRemain = QStringLiteral("15234,75");
+    RecalculateAndSave(typed, path_);
+    LoadPortfolio(loaded_, path_);
+  }
+
+  const QString& Path() const { return path_; }
+  const Portfolio& Loaded() const { return loaded_; }
+
+ private:
+  QTemporaryDir folder_;
+  QString path_;
+  Portfolio loaded_;
+};
+
+const Fixture& TheFixture() {
+  static const Fixture fixture;
+  return fixture;
+}
+
+void BM_LoadPortfolio(benchmark::State& state) {
+  const Fixture& fixture = TheFixture();
+  Portfolio portfolio;
+  for (auto _ : state) {
+    LoadPortfolio(portfolio, fixture.Path());
+    benchmark::DoNotOptimize(portfolio);
+  }
+}
+BENCHMARK(BM_LoadPortfolio)->Unit(benchmark::kMicrosecond);
+
+// The first recalculation after a load, which writes every derived cell. The copy of the loaded
+// portfolio stays out of the timing.
+void BM_Recalculate(benchmark::State& state) {
+  const Fixture& fixture = TheFixture();
+  for (auto _ : state) {
+    Portfolio portfolio = fixture.Loaded();
+    const auto start = std::chrono::steady_clock::now();
+    Recalculate(portfolio);
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    benchmark::DoNotOptimize(portfolio);
+  }
+}
+BENCHMARK(BM_Recalculate)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A double click with nothing typed since the last one: every text comes out the same.
+void BM_RecalculateUnchanged(benchmark::State& state) {
+  Portfolio portfolio = TheFixture().Loaded();
+  Recalculate(portfolio);
+  for (auto _ : state) {
+    Recalculate(portfolio);
+    benchmark::DoNotOptimize(portfolio);
+  }
+}
+BENCHMARK(BM_RecalculateUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_SavePortfolio(benchmark::State& state) {
+  const Fixture& fixture = TheFixture();
+  Portfolio portfolio = fixture.Loaded();
+  Recalculate(portfolio);
+  for (auto _ : state) SavePortfolio(portfolio, fixture.Path());
+}
+BENCHMARK(BM_SavePortfolio)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace pelm
+
+// Medians over repeated runs unless the command line asks for something else.
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  bool repetitionsGiven = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) repetitionsGiven = true;
+  char repetitions[] = "--benchmark_repetitions=10";
+  char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+  if (!repetitionsGiven) {
+    args.push_back(repetitions);
+    args.push_back(aggregatesOnly);
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
