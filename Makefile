@@ -26,6 +26,7 @@ bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELM_BUILD_TESTS=OFF -DPELM_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@$(BENCH_BUILD)/bench/pelm_bench
+	@bench/startup.sh $(BENCH_BUILD)
 
 clean:
 	@rm -rf $(BUILD) $(BENCH_BUILD)

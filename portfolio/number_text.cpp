@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,22 +13,45 @@
 
 #include "portfolio/errors.h"
 
+// With the x87 extended format the digit extraction reads a value's bytes directly and works in
+// 128-bit integers. Any other long double (a plain double, a quad), or a build that defines
+// PELM_PORTABLE_NUMBER_TEXTS, goes through frexp and 32-bit limbs instead: slower, same texts.
+#if !defined(PELM_PORTABLE_NUMBER_TEXTS) && (defined(__x86_64__) || defined(__i386__)) && \
+    defined(__SIZEOF_INT128__) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#define PELM_X87_NUMBER_TEXTS 1
+#else
+#define PELM_X87_NUMBER_TEXTS 0
+#endif
+
 namespace pelm {
 
 namespace {
 
-// The parser's fast path and the digit extraction rely on the x87 extended format: every
-// uint64 converts exactly, and a value's bytes hold its whole significand and exponent.
+#if PELM_X87_NUMBER_TEXTS
+// A value's bytes hold its whole significand and exponent.
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384 &&
                   std::endian::native == std::endian::little,
               "number texts expect the x87 extended format");
 
 __extension__ typedef unsigned __int128 U128;
+#endif
 
+static_assert(std::numeric_limits<long double>::radix == 2 &&
+                  std::numeric_limits<long double>::digits >= 53 &&
+                  std::numeric_limits<long double>::digits <= 128,
+              "number texts expect a binary long double of 53 to 128 bits");
+
+constexpr int kSignificandBits = std::numeric_limits<long double>::digits;
 constexpr int kFastDigits = 19;  // 10^19 - 1 still fits a uint64
-constexpr int kFastPow = 27;     // 5^27 < 2^63, so 10^27 is exact in long double
+constexpr int kFastPow = 27;     // 5^27 < 2^63: the largest power of five the tables hold
 constexpr int kMaxPrecision = 18;
+
+// Where long double is a plain double, the double functions give the same results and do not
+// depend on the C library's long double entry points matching the compiler's type.
+constexpr bool kLongDoubleIsDouble =
+    kSignificandBits == std::numeric_limits<double>::digits &&
+    std::numeric_limits<long double>::max_exponent == std::numeric_limits<double>::max_exponent;
 
 constexpr auto kPow10 = [] {
   std::array<uint64_t, kFastDigits + 1> p{};
@@ -43,8 +67,16 @@ constexpr auto kPow5 = [] {
   return p;
 }();
 
+// The powers of ten long double holds exactly: 5^k must fit its significand (27 for x87, 22 for
+// a plain double).
+constexpr int kExactPow10 = [] {
+  int k = 0;
+  while (k < kFastPow && std::bit_width(kPow5[k + 1]) <= kSignificandBits) ++k;
+  return k;
+}();
+
 constexpr auto kPow10Long = [] {
-  std::array<long double, kFastPow + 1> p{};
+  std::array<long double, kExactPow10 + 1> p{};
   p[0] = 1;
   for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
   return p;
@@ -58,12 +90,21 @@ bool IsDigit(char16_t c) {
 // for magnitudes the 128-bit path cannot take.
 class WideInt {
  public:
+#if PELM_X87_NUMBER_TEXTS
   explicit WideInt(uint64_t v) {
     limbs_[0] = static_cast<uint32_t>(v);
     limbs_[1] = static_cast<uint32_t>(v >> 32);
     size_ = 2;
     Trim();
   }
+#else
+  // From limbs given most significant first.
+  WideInt(const uint32_t* limbs, int count) {
+    for (int i = 0; i < count; ++i) limbs_[i] = limbs[count - 1 - i];
+    size_ = count;
+    Trim();
+  }
+#endif
 
   void MulSmall(uint32_t factor) {
     uint64_t carry = 0;
@@ -116,19 +157,30 @@ class WideInt {
     Trim();
   }
 
+#if PELM_X87_NUMBER_TEXTS
   // Callers only ask once the value is known to be below 10^20.
   U128 Low() const {
     U128 v = 0;
     for (int i = std::min(size_, 4) - 1; i >= 0; --i) v = (v << 32) | limbs_[i];
     return v;
   }
+#else
+  int Size() const {
+    return size_;
+  }
+  uint64_t Low64() const {
+    uint64_t v = 0;
+    for (int i = std::min(size_, 2) - 1; i >= 0; --i) v = (v << 32) | limbs_[i];
+    return v;
+  }
+#endif
 
  private:
   void Trim() {
     while (size_ > 0 && limbs_[size_ - 1] == 0) --size_;
   }
 
-  // 2^16384 times a 64-bit significand, or 5^4970 times one, plus room for a shift.
+  // 2^16384 times a significand of up to 128 bits, or 5^4985 times one, plus room for a shift.
   std::array<uint32_t, 640> limbs_;
   int size_;
 };
@@ -146,6 +198,32 @@ void DivPow5(WideInt& n, int64_t exp) {
   if (exp > 0) n.DivSmall(static_cast<uint32_t>(kPow5[exp]));
 }
 
+// The magnitude as `count` significant digits (no trailing zeros) and an exponent, so that it
+// equals 0.d1d2... * 10^exponent, rounded half up at `precision` digits from its exact value.
+struct Digits {
+  uint64_t value;
+  int count;
+  int exponent;
+};
+
+// Rounds `q`, the magnitude truncated to precision + 1 digits below 10^exponent: the rest is
+// below half exactly when the last digit of the truncated value is below 5.
+Digits KeepDigits(uint64_t q, int64_t exponent, int precision) {
+  const bool up = q % 10 >= 5;
+  uint64_t kept = q / 10 + (up ? 1 : 0);
+  if (kept == kPow10[precision]) {
+    kept = kPow10[precision - 1];
+    ++exponent;
+  }
+  int count = precision;
+  while (kept % 10 == 0 && count > 1) {
+    kept /= 10;
+    --count;
+  }
+  return {kept, count, static_cast<int>(exponent)};
+}
+
+#if PELM_X87_NUMBER_TEXTS
 // floor(m * 2^e / 10^s), exactly.
 U128 ScaledFloor(uint64_t m, int64_t e, int64_t s) {
   if (s >= 0 && s <= kFastPow) {
@@ -182,14 +260,6 @@ U128 ScaledFloor(uint64_t m, int64_t e, int64_t s) {
   return n.Low();
 }
 
-// The magnitude as `count` significant digits (no trailing zeros) and an exponent, so that it
-// equals 0.d1d2... * 10^exponent, rounded half up at `precision` digits from its exact value.
-struct Digits {
-  uint64_t value;
-  int count;
-  int exponent;
-};
-
 Digits RoundedDigits(long double magnitude, int precision) {
   // Read straight from the x87 layout: going through frexp and a float-to-integer conversion
   // costs more than all the rest.
@@ -208,8 +278,7 @@ Digits RoundedDigits(long double magnitude, int precision) {
   const int64_t b = 64 - std::countl_zero(m) + e;
   int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
 
-  // One digit more than kept decides the rounding: the rest is below half exactly when that
-  // digit of the truncated value is below 5.
+  // One digit more than kept decides the rounding.
   const U128 wide = ScaledFloor(m, e, exponent - (precision + 1));
   uint64_t q = 0;
   if (static_cast<uint64_t>(wide >> 64) == 0) {
@@ -222,19 +291,115 @@ Digits RoundedDigits(long double magnitude, int precision) {
     q = static_cast<uint64_t>(wide / 10);
     ++exponent;
   }
-  const bool up = q % 10 >= 5;
-  uint64_t kept = q / 10 + (up ? 1 : 0);
-  if (kept == kPow10[precision]) {
-    kept = kPow10[precision - 1];
+  return KeepDigits(q, exponent, precision);
+}
+
+#else
+
+long double Frexp(long double value, int* exponent) {
+  if constexpr (kLongDoubleIsDouble) {
+    return std::frexp(static_cast<double>(value), exponent);
+  } else {
+    return std::frexp(value, exponent);
+  }
+}
+
+constexpr int kSignificandLimbs = (kSignificandBits + 31) / 32;
+using Limbs = std::array<uint32_t, kSignificandLimbs>;
+
+// floor(m * 2^e / 10^s) when it can be done in a uint64; false when it cannot.
+bool NarrowScaledFloor(uint64_t m, int64_t e, int64_t s, uint64_t& q) {
+  const int bits = std::bit_width(m);
+  if (s >= 0 && s <= kFastPow) {
+    if (e < 0) {
+      const int64_t shift = s - e;
+      q = shift >= 64 ? 0 : (m >> shift) / kPow5[s];
+      return true;
+    }
+    if (bits + e > 64) return false;
+    q = ((m << e) >> s) / kPow5[s];
+    return true;
+  }
+  if (s < 0 && -s <= kFastPow && bits + std::bit_width(kPow5[-s]) <= 64) {
+    const uint64_t n = m * kPow5[-s];
+    const int64_t shift = e - s;
+    if (shift < 0) {
+      q = -shift >= 64 ? 0 : n >> -shift;
+      return true;
+    }
+    if (std::bit_width(n) + shift > 64) return false;
+    q = n << shift;
+    return true;
+  }
+  return false;
+}
+
+// floor(M * 2^e / 10^(exponent - count)) for M in limbs (most significant first), exactly. When
+// that reaches 10^count the exponent was one short: it moves up and the result drops a digit.
+uint64_t LeadingDigits(const Limbs& limbs, int64_t e, int64_t& exponent, int count) {
+  const int64_t s = exponent - count;
+  bool narrow = true;
+  for (int i = 2; i < kSignificandLimbs; ++i) narrow = narrow && limbs[i] == 0;
+  if (narrow) {
+    // Most values fit a uint64 once their trailing zero bits are gone.
+    uint64_t m = uint64_t{limbs[0]} << 32 | limbs[1];
+    int64_t shifted = e + 32 * (kSignificandLimbs - 2);
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    shifted += zeros;
+    uint64_t q = 0;
+    if (NarrowScaledFloor(m, shifted, s, q)) {
+      if (q >= kPow10[count]) {
+        q /= 10;
+        ++exponent;
+      }
+      return q;
+    }
+  }
+
+  WideInt n(limbs.data(), kSignificandLimbs);
+  // The powers of two go first to keep the number short.
+  if (s >= 0) {
+    if (e >= s) {
+      n.ShiftLeft(e - s);
+    } else {
+      n.ShiftRight(s - e);
+    }
+    DivPow5(n, s);
+  } else {
+    MulPow5(n, -s);
+    if (e - s >= 0) {
+      n.ShiftLeft(e - s);
+    } else {
+      n.ShiftRight(s - e);
+    }
+  }
+  if (n.Size() > 2 || n.Low64() >= kPow10[count]) {
+    n.DivSmall(10);
     ++exponent;
   }
-  int count = precision;
-  while (kept % 10 == 0 && count > 1) {
-    kept /= 10;
-    --count;
-  }
-  return {kept, count, static_cast<int>(exponent)};
+  return n.Low64();
 }
+
+Digits RoundedDigits(long double magnitude, int precision) {
+  // frexp gives [0.5, 1); each step lifts the next 32 bits above the point, exactly.
+  int binaryExponent = 0;
+  long double rest = Frexp(magnitude, &binaryExponent);
+  Limbs limbs{};
+  for (uint32_t& limb : limbs) {
+    rest *= 4294967296.0L;
+    limb = static_cast<uint32_t>(rest);
+    rest -= limb;
+  }
+
+  // magnitude lies in [2^(b-1), 2^b); this guess at the decimal exponent is exact or one short.
+  const int64_t b = binaryExponent;
+  int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
+  const uint64_t q = LeadingDigits(limbs, b - 32 * kSignificandLimbs, exponent, precision + 1);
+  return KeepDigits(q, exponent, precision);
+}
+
+#endif
 
 // Writes GeneralText's form into `out` and returns its length. With `padMantissa` a
 // scientific text with one significant digit gets "<sep>0" after that digit.
@@ -313,6 +478,14 @@ constexpr int kTextRoom = 48;
 
 QString FromBuffer(const char16_t* buffer, int length) {
   return QString(reinterpret_cast<const QChar*>(buffer), length);
+}
+
+long double ReadDecimal(const char* text) {
+  if constexpr (kLongDoubleIsDouble) {
+    return std::strtod(text, nullptr);
+  } else {
+    return std::strtold(text, nullptr);
+  }
 }
 
 }  // namespace
@@ -396,11 +569,12 @@ long double NumberTexts::ParseNumber(const QString& text) const {
   if (!tooLong) {
     if (mantissa == 0) return negative ? -0.0L : 0.0L;
     int64_t power = exponent - (fracEnd - fracBegin) + pendingZeros;
-    if (power > kFastPow && significant + (power - kFastPow) <= kFastDigits) {
-      mantissa *= kPow10[power - kFastPow];
-      power = kFastPow;
+    if (power > kExactPow10 && significant + (power - kExactPow10) <= kFastDigits) {
+      mantissa *= kPow10[power - kExactPow10];
+      power = kExactPow10;
     }
-    if (power >= -kFastPow && power <= kFastPow) {
+    if (power >= -kExactPow10 && power <= kExactPow10 &&
+        (kSignificandBits >= 64 || std::bit_width(mantissa) <= kSignificandBits)) {
       // One rounding of exact operands: correctly rounded.
       const long double m = static_cast<long double>(mantissa);
       const long double r = power >= 0 ? m * kPow10Long[power] : m / kPow10Long[-power];
@@ -435,7 +609,7 @@ long double NumberTexts::ParseNumber(const QString& text) const {
 
   digits.push_back('e');
   digits += std::to_string(power);
-  const long double r = std::strtold(digits.c_str(), nullptr);
+  const long double r = ReadDecimal(digits.c_str());
   if (std::isinf(r)) throw ConvertError(text);
   return negative ? -r : r;
 }

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Time from process start to the window shown: the main window over a full portfolio file against
+# a bare Qt window, both on the offscreen platform. Prints the medians of several runs.
+# Usage: bench/startup.sh [build folder with PELM_BUILD_BENCH=ON] [runs]
+set -euo pipefail
+build=$(cd "${1:-build-bench}" && pwd)
+runs=${2:-21}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
+
+# A full portfolio: all 12 instruments and 64 payments filled.
+{
+  echo "[Instruments]"
+  for r in $(seq 0 11); do
+    printf '%sname=Instrument %s\r\n%snumber=%s\r\n%sbuyfirst=%s,5\r\n%sbuycurrent=%s,25\r\n' \
+      "$r" "$r" "$r" $((r * 10 + 5)) "$r" $((r + 10)) "$r" $((r + 11))
+    printf '%ssellcurrent=%s,75\r\n%sdividents wait=1,%s\r\n%snote=note %s\r\n' \
+      "$r" $((r + 10)) "$r" "$r" "$r" "$r"
+  done
+  echo "[Dividents]"
+  for r in $(seq 0 63); do
+    printf '%sname=Instrument %s\r\n%sdivident=%s,%s\r\n%sdate=15-%02d-26\r\n' \
+      "$r" $((r % 12)) "$r" $((r * 3 + 1)) $((r % 10)) "$r" $((r % 12 + 1))
+  done
+  printf '[Currency]\r\nKeeperRemain=12500,5\r\n'
+} > "$work/mypelm.ini"
+
+measure() {  # prints one run's wall time in microseconds
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+
+bare=() main=()
+for _ in $(seq "$runs"); do
+  bare+=("$(measure "$build/bench/startup_bare")")
+  main+=("$(measure "$build/bench/startup_main" "$work/mypelm")")
+done
+b=$(printf '%s\n' "${bare[@]}" | median)
+m=$(printf '%s\n' "${main[@]}" | median)
+echo "bare Qt window:       ${b} us (median of $runs)"
+echo "main window, full:    ${m} us (median of $runs)"
+awk -v b="$b" -v m="$m" 'BEGIN { printf "ratio:                %.2f\n", m / b }'
