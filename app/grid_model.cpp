@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTableView>
 
 #include "portfolio/ini_file.h"
@@ -77,6 +78,18 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   }
   editor_ = editor;
   return editor;
+}
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+  const bool selected = option.state & QStyle::State_Selected;
+  if (selected) painter->fillRect(option.rect, option.palette.highlight());
+  painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                           : option.palette.color(QPalette::Text));
+  painter->setFont(option.font);
+  painter->drawText(option.rect.adjusted(2, 0, -1, 0),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    index.data(Qt::DisplayRole).toString());
 }
 
 void CellDelegate::CommitOpenEditor() {

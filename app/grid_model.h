@@ -46,6 +46,10 @@ class CellDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
+  // A cell is a line of plain text clipped at its right edge; drawn directly, which is several
+  // times cheaper than the style's general item painting.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
   void CommitOpenEditor();
 
  private:

@@ -26,10 +26,10 @@ void SetTextColor(QWidget* widget, ColorRef color) {
   widget->setPalette(palette);
 }
 
-// Labels size themselves to their text.
+// Labels size themselves to their text (they have no frame, margin or indent).
 void SetCaption(QLabel* label, const QString& text) {
   label->setText(text);
-  label->adjustSize();
+  label->resize(label->fontMetrics().horizontalAdvance(text), label->height());
 }
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
@@ -43,13 +43,20 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::TMainForm>()),
       env_(std::move(environment)) {
+  // The design's face is "MS Sans Serif" at 11 pixels. Elsewhere than on Windows the metric-
+  // compatible Liberation Sans stands in; naming it directly spares the font lookup a search
+  // for fallbacks of a face that is not installed.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-  ui_->setupUi(this);
-  QFont formFont = font();
+#ifdef Q_OS_WIN
+  QFont formFont(QStringLiteral("MS Sans Serif"));
+#else
+  QFont formFont(QStringLiteral("Liberation Sans"));
+#endif
   formFont.setPixelSize(11);
   setFont(formFont);
+  ui_->setupUi(this);
   setWindowTitle(QStringLiteral("My PELM"));
-  setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+  setWindowIcon(QIcon(QStringLiteral(":/images/icon.bmp")));
   Guard([this] { FormCreate(); });
   ConnectHandlers();
 }

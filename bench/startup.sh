@@ -35,13 +35,17 @@ measure() {  # prints one run's wall time in microseconds
 }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
-bare=() main=()
+bare=() label=() main=()
 for _ in $(seq "$runs"); do
   bare+=("$(measure "$build/bench/startup_bare")")
+  label+=("$(measure "$build/bench/startup_bare" label)")
   main+=("$(measure "$build/bench/startup_main" "$work/mypelm")")
 done
 b=$(printf '%s\n' "${bare[@]}" | median)
+l=$(printf '%s\n' "${label[@]}" | median)
 m=$(printf '%s\n' "${main[@]}" | median)
-echo "bare Qt window:       ${b} us (median of $runs)"
-echo "main window, full:    ${m} us (median of $runs)"
-awk -v b="$b" -v m="$m" 'BEGIN { printf "ratio:                %.2f\n", m / b }'
+echo "bare Qt window, empty:      ${b} us (median of $runs)"
+echo "bare Qt window, one label:  ${l} us"
+echo "main window, full file:     ${m} us"
+awk -v b="$b" -v l="$l" -v m="$m" \
+  'BEGIN { printf "ratio to the labelled window: %.2f, to the empty one: %.2f\n", m / l, m / b }'

@@ -1,10 +1,14 @@
-// Start-up probe: shows a window and ends the process at its first paint, so the wall time of a
-// run is the time from process start to the window on screen. Built twice: as a bare Qt window
-// and as the real main window over a portfolio file.
+// Start-up probe: shows a window and ends the process once its first paint is done, so the wall
+// time of a run is the time from process start to the window on screen. Built twice: as a bare
+// Qt window (empty, or with "label" as argument a label with a line of text, which also pays for
+// loading the fonts) and as the real main window over a portfolio file.
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QMetaObject>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef PELM_PROBE_MAIN_WINDOW
 #include "app/environment.h"
@@ -16,7 +20,10 @@ namespace {
 class ExitAtFirstPaint : public QObject {
  public:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) std::_Exit(0);
+    if (event->type() == QEvent::Paint) {
+      // Children paint after the window itself: leave when the whole frame is done.
+      QMetaObject::invokeMethod(qApp, [] { std::_Exit(0); }, Qt::QueuedConnection);
+    }
     return false;
   }
 };
@@ -31,8 +38,10 @@ int main(int argc, char** argv) {
   pelm::TMainForm window(pelm::DesktopEnvironment(argc > 1 ? QString::fromLocal8Bit(argv[1])
                                                             : QStringLiteral("mypelm")));
 #else
+  const bool label = argc > 1 && std::strcmp(argv[1], "label") == 0;
   QWidget window;
   window.resize(617, 388);
+  if (label) (new QLabel(QStringLiteral("Hello, портфель"), &window))->move(20, 20);
 #endif
   window.installEventFilter(&exitAtFirstPaint);
   window.show();

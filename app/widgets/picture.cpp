@@ -29,15 +29,25 @@ QPixmap LoadPicture(const QString& path, qreal screenRatio) {
 
 PelmPicture::PelmPicture(QWidget* parent) : QWidget(parent) {}
 
+const QPixmap& PelmPicture::pixmap() const {
+  if (pending) {
+    // The largest ratio of any screen, so that the picture stays crisp wherever the window goes.
+    picture = LoadPicture(sourcePath, qApp->devicePixelRatio());
+    pending = false;
+  }
+  return picture;
+}
+
 void PelmPicture::setPixmap(const QPixmap& pixmap) {
   picture = pixmap;
+  pending = false;
   sourcePath.clear();
   update();
 }
 
 void PelmPicture::setSource(const QString& path) {
-  // The largest ratio of any screen, so that the picture stays crisp wherever the window goes.
-  picture = LoadPicture(path, qApp->devicePixelRatio());
+  picture = QPixmap();
+  pending = true;
   sourcePath = path;
   update();
 }
@@ -47,7 +57,7 @@ void PelmPicture::setStretch(bool on) {
 }
 
 void PelmPicture::paintEvent(QPaintEvent*) {
-  if (picture.isNull()) return;
+  if (pixmap().isNull()) return;
   QPainter painter(this);
   if (stretched)
     painter.drawPixmap(rect(), picture);

@@ -25,7 +25,9 @@ class PelmPicture : public QWidget {
  public:
   explicit PelmPicture(QWidget* parent = nullptr);
 
-  const QPixmap& pixmap() const { return picture; }
+  // A picture set by source() is read when it is first needed: hidden controls cost nothing at
+  // start-up.
+  const QPixmap& pixmap() const;
   void setPixmap(const QPixmap& pixmap);
 
   // Empty once a picture is set directly.
@@ -54,7 +56,8 @@ class PelmPicture : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  QPixmap picture;
+  mutable QPixmap picture;
+  mutable bool pending = false;  // source set, not read yet
   QString sourcePath;
   bool stretched = false;
   // Set by a plain left press only: the press that completes a double click arms no click, so a

@@ -1,6 +1,6 @@
 // Draws every picture of the window (skin, close and tool buttons, icon) and writes them as PNG
 // files into the folder given as the argument. Each picture is written twice: "name.png" and
-// "name@2x.png", the same drawing at twice the pixels for 2x screens.
+// "name@2x.png" (".bmp" for the opaque ones), the same drawing at twice the pixels for 2x screens.
 //
 // The skin is drawn once per window width and cut into its pieces, so the pieces join without a
 // seam: upper, middle and lower from the 617-wide window, the right panel from the 846-wide one.
@@ -351,10 +351,14 @@ bool WritePicture(const QDir& folder, const Picture& picture) {
       p.scale(scale, scale);
       picture.draw(p);
     }
+    // Opaque pictures are stored as plain bitmaps: they decode many times faster than PNG, and
+    // the large skin pieces are read at every start.
     if (picture.opaque) image = image.convertToFormat(QImage::Format_RGB888);
-    const QString file =
-        folder.filePath(picture.name + (scale == 1 ? QString() : QStringLiteral("@2x")) + ".png");
-    if (!image.save(file, "PNG")) {
+    const char* format = picture.opaque ? "BMP" : "PNG";
+    const QString file = folder.filePath(picture.name +
+                                         (scale == 1 ? QString() : QStringLiteral("@2x")) +
+                                         (picture.opaque ? ".bmp" : ".png"));
+    if (!image.save(file, format)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
       return false;
     }
