@@ -198,6 +198,18 @@ void DivPow5(WideInt& n, int64_t exp) {
   if (exp > 0) n.DivSmall(static_cast<uint32_t>(kPow5[exp]));
 }
 
+// n = floor(n * 2^e / 10^s), that is n * 2^e / (2^s * 5^s): the powers of two go first (after a
+// multiplication, before a division) to keep the number short.
+void ScaleExactly(WideInt& n, int64_t e, int64_t s) {
+  if (s < 0) MulPow5(n, -s);
+  if (e >= s) {
+    n.ShiftLeft(e - s);
+  } else {
+    n.ShiftRight(s - e);
+  }
+  if (s > 0) DivPow5(n, s);
+}
+
 // The magnitude as `count` significant digits (no trailing zeros) and an exponent, so that it
 // equals 0.d1d2... * 10^exponent, rounded half up at `precision` digits from its exact value.
 struct Digits {
@@ -241,22 +253,7 @@ U128 ScaledFloor(uint64_t m, int64_t e, int64_t s) {
     return -shift >= 128 ? 0 : n >> -shift;
   }
   WideInt n(m);
-  if (s >= 0) {
-    // m * 2^e / (2^s * 5^s): the powers of two go first to keep the number short.
-    if (e >= s) {
-      n.ShiftLeft(e - s);
-    } else {
-      n.ShiftRight(s - e);
-    }
-    DivPow5(n, s);
-  } else {
-    MulPow5(n, -s);
-    if (e - s >= 0) {
-      n.ShiftLeft(e - s);
-    } else {
-      n.ShiftRight(s - e);
-    }
-  }
+  ScaleExactly(n, e, s);
   return n.Low();
 }
 
@@ -358,22 +355,7 @@ uint64_t LeadingDigits(const Limbs& limbs, int64_t e, int64_t& exponent, int cou
   }
 
   WideInt n(limbs.data(), kSignificandLimbs);
-  // The powers of two go first to keep the number short.
-  if (s >= 0) {
-    if (e >= s) {
-      n.ShiftLeft(e - s);
-    } else {
-      n.ShiftRight(s - e);
-    }
-    DivPow5(n, s);
-  } else {
-    MulPow5(n, -s);
-    if (e - s >= 0) {
-      n.ShiftLeft(e - s);
-    } else {
-      n.ShiftRight(s - e);
-    }
-  }
+  ScaleExactly(n, e, s);
   if (n.Size() > 2 || n.Low64() >= kPow10[count]) {
     n.DivSmall(10);
     ++exponent;
