@@ -143,6 +143,16 @@ TEST_F(FormTest, CloseButtonSavesTheFile) {
   EXPECT_TRUE(boxes->questions.empty());
 }
 
+TEST_F(FormTest, AltF4ClosesAndSaves) {
+  Open();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  Type(0, 7, QStringLiteral("Key"));
+  QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(ReadIni().contains("\r\n7name=Key\r\n"));
+}
+
 TEST_F(FormTest, FailedSaveAtCloseAsksBeforeLosingEdits) {
   Open();
   const QByteArray saved = ReadIni();
