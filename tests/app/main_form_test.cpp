@@ -50,10 +50,12 @@ TEST_F(FormTest, FirstStartShowsDefaultsAndCreatesTheFile) {
 
 TEST_F(FormTest, GridsShowTheTablesThroughACheckedModel) {
   Open();
-  for (QTableView* grid : {ui().PelmGrid, ui().DividentsGrid}) {
-    QAbstractItemModelTester tester(grid->model(),
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
-  }
+  // The testers check each model at once and every change it signals while they live; a
+  // fault aborts the test program.
+  QAbstractItemModelTester pelmTester(ui().PelmGrid->model(),
+                                      QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester dividentsTester(ui().DividentsGrid->model(),
+                                           QAbstractItemModelTester::FailureReportingMode::Fatal);
   QTableView* grid = ui().PelmGrid;
   EXPECT_EQ(grid->model()->rowCount(), 12);
   EXPECT_EQ(grid->model()->columnCount(), 14);
