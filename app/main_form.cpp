@@ -56,7 +56,7 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
   setFont(formFont);
   ui_->setupUi(this);
   setWindowTitle(QStringLiteral("My PELM"));
-  setWindowIcon(QIcon(QStringLiteral(":/images/icon.bmp")));
+  setWindowIcon(QIcon(LoadPicture(QStringLiteral(":/images/icon.bmp"), qGuiApp->devicePixelRatio())));
   Guard([this] { FormCreate(); });
   ConnectHandlers();
 }

@@ -1,6 +1,8 @@
 #include "picture.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +12,18 @@
 
 namespace pelm {
 
+namespace {
+
+// Reads a picture in the format its suffix names. Without format detection Qt does not load every
+// image plugin to ask whether it can read the file, which would cost several milliseconds at start.
+QPixmap ReadPicture(const QString& path) {
+  QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
+}
+
+}  // namespace
+
 QPixmap LoadPicture(const QString& path, qreal screenRatio) {
   if (screenRatio > 1) {
     const qsizetype dot = path.lastIndexOf(u'.');
@@ -17,14 +31,14 @@ QPixmap LoadPicture(const QString& path, qreal screenRatio) {
     const QString doublePath = hasSuffix ? path.left(dot) + "@2x" + path.mid(dot) : path + "@2x";
     // Only a lookup: of the two files just the chosen one is read and decoded.
     if (QFile::exists(doublePath)) {
-      QPixmap pixmap(doublePath);
+      QPixmap pixmap = ReadPicture(doublePath);
       if (!pixmap.isNull()) {
         pixmap.setDevicePixelRatio(2);
         return pixmap;
       }
     }
   }
-  return QPixmap(path);
+  return ReadPicture(path);
 }
 
 PelmPicture::PelmPicture(QWidget* parent) : QWidget(parent) {}
