@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QTableView>
 
 #include "portfolio/ini_file.h"
@@ -104,6 +106,8 @@ CellDelegate* BindGrid(QTableView* grid, TextTable& table, const QList<int>& col
   grid->setModel(new TextTableModel(table, grid));
   auto* delegate = new CellDelegate(grid);
   grid->setItemDelegate(delegate);
+  static QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"));
+  grid->verticalScrollBar()->setStyle(plain);
   QHeaderView* rows = grid->verticalHeader();
   rows->setMinimumSectionSize(15);
   rows->setSectionResizeMode(QHeaderView::Fixed);
