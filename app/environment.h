@@ -31,11 +31,11 @@ class Shell {
 
 // What the window takes from the outside world.
 struct Environment {
-  QString executablePath;                 // the portfolio file and Shortcuts live beside it
+  QString executablePath;  // the portfolio file and Shortcuts live beside it
   std::shared_ptr<MessageBoxes> boxes;
   std::shared_ptr<Shell> shell;
-  std::function<QDateTime()> clock;       // local time
-  std::function<QString()> calculator;    // the calculator program to start, empty if none
+  std::function<QDateTime()> clock;     // local time
+  std::function<QString()> calculator;  // the calculator program to start, empty if none
 };
 
 // The real message boxes, shell and clock.

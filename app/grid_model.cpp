@@ -19,7 +19,9 @@ TextTableModel::TextTableModel(TextTable& table, QObject* parent)
   });
 }
 
-TextTableModel::~TextTableModel() { table_.SetListener({}); }
+TextTableModel::~TextTableModel() {
+  table_.SetListener({});
+}
 
 int TextTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : table_.RowCount();

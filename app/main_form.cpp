@@ -32,7 +32,9 @@ void SetCaption(QLabel* label, const QString& text) {
   label->resize(label->fontMetrics().horizontalAdvance(text), label->height());
 }
 
-bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+bool OnWayland() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 constexpr int kDividendPanelWidth = 229;
 constexpr int kChartShift = 386;
@@ -56,7 +58,8 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
   setFont(formFont);
   ui_->setupUi(this);
   setWindowTitle(QStringLiteral("My PELM"));
-  setWindowIcon(QIcon(LoadPicture(QStringLiteral(":/images/icon.bmp"), qGuiApp->devicePixelRatio())));
+  setWindowIcon(
+      QIcon(LoadPicture(QStringLiteral(":/images/icon.bmp"), qGuiApp->devicePixelRatio())));
   Guard([this] { FormCreate(); });
   ConnectHandlers();
 }
@@ -92,20 +95,21 @@ void TMainForm::FormCreate() {
   iniPath_ = IniPathFor(env_.executablePath);
   LoadPortfolio(portfolio_, iniPath_);
   ui_->KeeperRemain->setText(portfolio_.KeeperRemain);
+  ui_->Chart1->SetDecimalSeparator(portfolio_.Texts.Separator());
 
   const int upper = ui_->InterfaceBitmapUpper->height();
   const int middle = ui_->InterfaceBitmapMiddle->height();
   ui_->InterfaceBitmapMiddle->move(0, upper);
   ui_->InterfaceBitmapLower->move(0, upper + middle);
-  resize(ui_->InterfaceBitmapUpper->width(),
-         upper + middle + ui_->InterfaceBitmapLower->height());
+  resize(ui_->InterfaceBitmapUpper->width(), upper + middle + ui_->InterfaceBitmapLower->height());
 }
 
 void TMainForm::ConnectHandlers() {
   for (PelmPicture* skin : {ui_->InterfaceBitmapUpper, ui_->InterfaceBitmapMiddle,
                             ui_->InterfaceBitmapLower, ui_->RPanel, ui_->LeftPanel}) {
-    connect(skin, &PelmPicture::mousePressed, this,
-            [this, skin](Qt::MouseButton, QPoint pos) { InterfaceBitmapUpperMouseDown(skin, pos); });
+    connect(skin, &PelmPicture::mousePressed, this, [this, skin](Qt::MouseButton, QPoint pos) {
+      InterfaceBitmapUpperMouseDown(skin, pos);
+    });
     connect(skin, &PelmPicture::mouseMoved, this,
             [this](QPoint pos) { InterfaceBitmapUpperMouseMove(pos); });
     connect(skin, &PelmPicture::mouseReleased, this,
@@ -216,7 +220,9 @@ void TMainForm::CloseWithoutAsking() {
   close();
 }
 
-void TMainForm::CloseButtonClick() { close(); }
+void TMainForm::CloseButtonClick() {
+  close();
+}
 
 // --- moving and collapsing ---------------------------------------------------------------------
 
@@ -235,7 +241,9 @@ void TMainForm::InterfaceBitmapUpperMouseMove(QPoint pos) {
   move(x() + pos.x() - dragOrigin_.x(), y() + pos.y() - dragOrigin_.y());
 }
 
-void TMainForm::InterfaceBitmapUpperMouseUp() { dragActive_ = false; }
+void TMainForm::InterfaceBitmapUpperMouseUp() {
+  dragActive_ = false;
+}
 
 void TMainForm::InterfaceBitmapUpperDblClick() {
   savedFormWidth_ = width();
@@ -286,7 +294,9 @@ void TMainForm::ShowTotals() {
   }
 }
 
-void TMainForm::PelmGridDblClick() { Guard([this] { RecalculateAndSave(iniPath_); }); }
+void TMainForm::PelmGridDblClick() {
+  Guard([this] { RecalculateAndSave(iniPath_); });
+}
 
 // --- detail panel ------------------------------------------------------------------------------
 
@@ -304,22 +314,30 @@ void TMainForm::KeeperRemainExit() {
   ui_->KeeperRemain->setText(text);
 }
 
-void TMainForm::SetKeeperRemain(const QString& text) { ui_->KeeperRemain->setText(text); }
+void TMainForm::SetKeeperRemain(const QString& text) {
+  ui_->KeeperRemain->setText(text);
+}
 
-void TMainForm::SetSelectedRow(int row) { selectedRow_ = row; }
+void TMainForm::SetSelectedRow(int row) {
+  selectedRow_ = row;
+}
 
-void TMainForm::SetHeading(const QString& text) { SetCaption(ui_->Label2, text); }
+void TMainForm::SetHeading(const QString& text) {
+  SetCaption(ui_->Label2, text);
+}
+
+QLabel* TMainForm::Figure(int figure) const {
+  QLabel* const figures[] = {ui_->Label48, ui_->Label49, ui_->Label50, ui_->Label51,
+                             ui_->Label52, ui_->Label53, ui_->Label54, ui_->Label55};
+  return figures[figure];
+}
 
 void TMainForm::SetFigureColor(int figure, ColorRef color) {
-  QLabel* figures[] = {ui_->Label48, ui_->Label49, ui_->Label50, ui_->Label51,
-                       ui_->Label52, ui_->Label53, ui_->Label54, ui_->Label55};
-  SetTextColor(figures[figure], color);
+  SetTextColor(Figure(figure), color);
 }
 
 void TMainForm::SetFigureText(int figure, const QString& text) {
-  QLabel* figures[] = {ui_->Label48, ui_->Label49, ui_->Label50, ui_->Label51,
-                       ui_->Label52, ui_->Label53, ui_->Label54, ui_->Label55};
-  SetCaption(figures[figure], text);
+  SetCaption(Figure(figure), text);
 }
 
 void TMainForm::SetBandColor(ColorRef color) {
@@ -327,9 +345,13 @@ void TMainForm::SetBandColor(ColorRef color) {
   ui_->Shape6->setBrushColor(ui_->Shape7->brushColor());
 }
 
-void TMainForm::SetYieldColor(ColorRef color) { SetTextColor(ui_->Label47, color); }
+void TMainForm::SetYieldColor(ColorRef color) {
+  SetTextColor(ui_->Label47, color);
+}
 
-void TMainForm::SetYieldText(const QString& text) { SetCaption(ui_->Label47, text); }
+void TMainForm::SetYieldText(const QString& text) {
+  SetCaption(ui_->Label47, text);
+}
 
 void TMainForm::SetNote(int row, const QString& text) {
   noteRow_ = row;
@@ -370,7 +392,9 @@ void TMainForm::ReleaseTool(PelmPicture* tool) {
   tool->setPixmap(savedToolPictures_.take(tool));
 }
 
-void TMainForm::NotopadClick() { env_.shell->OpenDocument(QStringLiteral("pelmnote.txt")); }
+void TMainForm::NotopadClick() {
+  env_.shell->OpenDocument(QStringLiteral("pelmnote.txt"));
+}
 
 void TMainForm::CalculatorClick() {
   const QString program = env_.calculator ? env_.calculator() : QString();
@@ -394,14 +418,13 @@ QList<QWidget*> TMainForm::TableView() const {
           u.Label28, u.Label29, u.Label10, u.Label30, u.Label31, u.Label20, u.Label21, u.Label27,
           u.Label22, u.Bevel2, u.Bevel6, u.Bevel7, u.Bevel3,
           // totals row
-          u.Label6, u.TotalPies, u.TotalPriceFirst, u.TotalPriceCurrentBuy,
-          u.TotalPriceCurrentSell, u.TotalProfitilityBuy, u.TotalProfitilitySell, u.DividendsTotal,
+          u.Label6, u.TotalPies, u.TotalPriceFirst, u.TotalPriceCurrentBuy, u.TotalPriceCurrentSell,
+          u.TotalProfitilityBuy, u.TotalProfitilitySell, u.DividendsTotal,
           // detail panel
           u.Shape7, u.Shape6, u.Label2, u.Label42, u.Label47, u.Label24, u.Label32, u.Label39,
           u.Label33, u.Label38, u.Label34, u.Label36, u.Label40, u.Label35, u.Label37, u.Label41,
           u.Label48, u.Label49, u.Label50, u.Label51, u.Label52, u.Label53, u.Label54, u.Label55,
-          u.Bevel5, u.Bevel8, u.Bevel9, u.Bevel4, u.Label46, u.Edit1, u.Shape8, u.Shape9,
-          u.Shape10,
+          u.Bevel5, u.Bevel8, u.Bevel9, u.Bevel4, u.Label46, u.Edit1, u.Shape8, u.Shape9, u.Shape10,
           // money summary
           u.Shape5, u.Label19, u.FullTotalCurrency, u.Label3, u.KeeperRemain, u.Label13,
           u.TotalDividents, u.Label1, u.MiddleDividendPercent, u.Label17,
@@ -411,7 +434,7 @@ QList<QWidget*> TMainForm::TableView() const {
 QList<QWidget*> TMainForm::ChartBlock() const {
   const Ui::TMainForm& u = *ui_;
   return {u.Chart1,  u.RadioButton1, u.RadioButton2, u.RadioButton3, u.Label11, u.Label18,
-          u.Label12, u.Label43,      u.Label16,     u.Shape4,       u.Bevel1,  u.Panel1};
+          u.Label12, u.Label43,      u.Label16,      u.Shape4,       u.Bevel1,  u.Panel1};
 }
 
 void TMainForm::ToggleTableView() {
@@ -443,7 +466,6 @@ void TMainForm::StatisticClick() {
 }
 
 void TMainForm::FillByMeasure(int column) {
-  ui_->Chart1->SetDecimalSeparator(portfolio_.Texts.Separator());
   FillSeries(ui_->Chart1->Series(activeSeries_), portfolio_.PelmGrid, portfolio_.Texts,
              chartColors_, column);
 }
@@ -458,9 +480,15 @@ void TMainForm::FillByCheckedMeasure() {
   }
 }
 
-void TMainForm::RadioButton1Click() { FillByMeasure(Pelm::PriceCurrentBuy); }
-void TMainForm::RadioButton2Click() { FillByMeasure(Pelm::DividendSum); }
-void TMainForm::RadioButton3Click() { FillByMeasure(Pelm::DividendYield); }
+void TMainForm::RadioButton1Click() {
+  FillByMeasure(kMeasureCurrentValue);
+}
+void TMainForm::RadioButton2Click() {
+  FillByMeasure(kMeasureDividendSum);
+}
+void TMainForm::RadioButton3Click() {
+  FillByMeasure(kMeasureDividendYield);
+}
 
 void TMainForm::SwitchChartKind(int series) {
   ui_->Chart1->Series(activeSeries_).Clear();
@@ -468,8 +496,12 @@ void TMainForm::SwitchChartKind(int series) {
   FillByCheckedMeasure();
 }
 
-void TMainForm::RadioButton4Click() { SwitchChartKind(0); }
-void TMainForm::RadioButton5Click() { SwitchChartKind(1); }
+void TMainForm::RadioButton4Click() {
+  SwitchChartKind(0);
+}
+void TMainForm::RadioButton5Click() {
+  SwitchChartKind(1);
+}
 
 // --- events ------------------------------------------------------------------------------------
 
@@ -478,7 +510,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     Guard([this] { KeeperRemainExit(); });
   } else if (watched == ui_->Label20 && event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton && ui_->Label20->rect().contains(mouse->position().toPoint())) {
+    if (mouse->button() == Qt::LeftButton &&
+        ui_->Label20->rect().contains(mouse->position().toPoint())) {
       Guard([this] { Label20Click(); });
     }
   }

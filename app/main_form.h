@@ -4,13 +4,14 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QWidget>
-#include <array>
 #include <memory>
 
 #include "app/environment.h"
 #include "charts/chart_colors.h"
 #include "panels/detail_panel.h"
 #include "portfolio/portfolio.h"
+
+class QLabel;
 
 namespace Ui {
 class TMainForm;
@@ -94,6 +95,7 @@ class TMainForm : public QWidget, private DetailPanelView {
   void ShowTotals();
   void ConnectHandlers();
   void PressTool(PelmPicture* tool, PelmPicture* pressedLook);
+  QLabel* Figure(int figure) const;  // Label48..Label55
   QList<QWidget*> TableView() const;
   QList<QWidget*> ChartBlock() const;
   void FillByMeasure(int column);

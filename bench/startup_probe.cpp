@@ -22,7 +22,8 @@ class ExitAtFirstPaint : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint) {
       // Children paint after the window itself: leave when the whole frame is done.
-      QMetaObject::invokeMethod(qApp, [] { std::_Exit(0); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          qApp, [] { std::_Exit(0); }, Qt::QueuedConnection);
     }
     return false;
   }
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
 #ifdef PELM_PROBE_MAIN_WINDOW
   // argv[1]: the program's path; its portfolio file lies beside it.
   pelm::TMainForm window(pelm::DesktopEnvironment(argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                                            : QStringLiteral("mypelm")));
+                                                           : QStringLiteral("mypelm")));
 #else
   const bool label = argc > 1 && std::strcmp(argv[1], "label") == 0;
   QWidget window;

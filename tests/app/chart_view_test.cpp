@@ -47,10 +47,10 @@ TEST_F(ChartViewTest, StatisticsButtonSwapsTheTableViewForTheChart) {
     QWidget* w;
     int shown;
   };
-  const Top tops[] = {{ui().Chart1, 26},  {ui().RadioButton1, 30}, {ui().RadioButton2, 68},
-                      {ui().RadioButton3, 108}, {ui().Label11, 43}, {ui().Label18, 55},
-                      {ui().Label12, 82}, {ui().Label43, 95},      {ui().Label16, 122},
-                      {ui().Shape4, 27},  {ui().Bevel1, 317},      {ui().Panel1, 318}};
+  const Top tops[] = {{ui().Chart1, 26},        {ui().RadioButton1, 30}, {ui().RadioButton2, 68},
+                      {ui().RadioButton3, 108}, {ui().Label11, 43},      {ui().Label18, 55},
+                      {ui().Label12, 82},       {ui().Label43, 95},      {ui().Label16, 122},
+                      {ui().Shape4, 27},        {ui().Bevel1, 317},      {ui().Panel1, 318}};
   for (const Top& t : tops) EXPECT_EQ(t.w->y(), t.shown) << t.w->objectName().toStdString();
   EXPECT_EQ(ui().Statistic->pixmap().toImage(), ui().stat1->pixmap().toImage());
   EXPECT_EQ(Labels(Pie()), (std::vector<QString>{"I0", "I2", "I3", "I5", "I9"}));

@@ -43,8 +43,9 @@ TEST_F(FormTest, FirstStartShowsDefaultsAndCreatesTheFile) {
   EXPECT_EQ(ui().KeeperRemain->text(), QStringLiteral("0,00"));
   const QByteArray file = ReadIni();
   EXPECT_TRUE(file.startsWith("[Instruments]\r\n0name=\x97\r\n"));
-  EXPECT_TRUE(file.contains("[Currency]\r\nFullTotalCurrency=0\r\nTotalDividents=0\r\n"
-                            "KeeperRemain=0,00\r\n"));
+  EXPECT_TRUE(
+      file.contains("[Currency]\r\nFullTotalCurrency=0\r\nTotalDividents=0\r\n"
+                    "KeeperRemain=0,00\r\n"));
   EXPECT_TRUE(boxes->errors.empty());
 }
 
@@ -213,11 +214,9 @@ TEST(StorableText, KeepsOneLineOfCodePageCharacters) {
     const char16_t* kept;
   };
   const Case cases[] = {
-      {u"Газпром", u"Газпром"},
-      {u"a\r\nb\nc\rd", u"a b c d"},
+      {u"Газпром", u"Газпром"},   {u"a\r\nb\nc\rd", u"a b c d"},
       {u"price €5", u"price €5"},  // the euro sign is in the code page
-      {u"日本 Yen", u" Yen"},
-      {u"emoji 😀!", u"emoji !"},
+      {u"日本 Yen", u" Yen"},     {u"emoji 😀!", u"emoji !"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StorableTextValidator::Clean(QString::fromUtf16(c.typed)),

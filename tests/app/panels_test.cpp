@@ -3,7 +3,9 @@
 namespace pelm::testing {
 namespace {
 
-QColor TextColor(QWidget* w) { return w->palette().color(QPalette::WindowText); }
+QColor TextColor(QWidget* w) {
+  return w->palette().color(QPalette::WindowText);
+}
 
 class DetailPanelTest : public FormTest {
  protected:

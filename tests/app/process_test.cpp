@@ -1,10 +1,10 @@
 // The real program as a process: what only a whole run shows.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <csignal>
 
