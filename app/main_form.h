@@ -33,7 +33,6 @@ class TMainForm : public QWidget, private DetailPanelView {
 
   Ui::TMainForm& Design() { return *ui_; }
   Portfolio& Data() { return portfolio_; }
-  const QString& IniPath() const { return iniPath_; }
   int SelectedRow() const { return selectedRow_; }
   bool ChartShown() const { return chartShown_; }
   int ActiveSeries() const { return activeSeries_; }
