@@ -63,9 +63,10 @@ QString ErrorBoxText(const QString& message) {
   return message;
 }
 
-Environment DesktopEnvironment(const QString& executablePath) {
+Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder) {
   Environment env;
-  env.executablePath = executablePath;
+  env.iniPath = iniPath;
+  env.shortcutsFolder = shortcutsFolder;
   env.boxes = std::make_shared<DesktopBoxes>();
   env.shell = std::make_shared<DesktopShell>();
   env.clock = [] { return QDateTime::currentDateTime(); };

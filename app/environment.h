@@ -31,7 +31,8 @@ class Shell {
 
 // What the window takes from the outside world.
 struct Environment {
-  QString executablePath;  // the portfolio file and Shortcuts live beside it
+  QString iniPath;          // the portfolio file
+  QString shortcutsFolder;  // where snapshots go and the dividend panel lists them from
   std::shared_ptr<MessageBoxes> boxes;
   std::shared_ptr<Shell> shell;
   std::function<QDateTime()> clock;     // local time
@@ -39,7 +40,7 @@ struct Environment {
 };
 
 // The real message boxes, shell and clock.
-Environment DesktopEnvironment(const QString& executablePath);
+Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder);
 
 // The error box text: "." is appended when the message's last character comes after ".".
 QString ErrorBoxText(const QString& message);

@@ -1,8 +1,12 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <cstdio>
 
+#include "app/command_line.h"
+#include "app/data_location.h"
 #include "app/environment.h"
 #include "app/main_form.h"
 
@@ -40,10 +44,66 @@ void CloseOnSignals(pelm::TMainForm& form) {
 }  // namespace
 #endif
 
+namespace {
+
+void Print(FILE* stream, const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// The running program's path, before there is an application object to ask.
+QString ExecutablePath(const QString& argv0) {
+#ifdef Q_OS_LINUX
+  const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (!self.isEmpty()) return self;
+#endif
+  return QFileInfo(argv0).absoluteFilePath();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // The data folder is named after the application: ~/.local/share/mypelm.
+  QCoreApplication::setApplicationName(QStringLiteral("mypelm"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(PELM_VERSION));
+
+  // Answered before any window exists, so they work without a display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const pelm::CommandLine line = pelm::ParseCommandLine(arguments);
+  const QString programName = QFileInfo(arguments.value(0)).fileName();
+  switch (line.action) {
+    case pelm::CommandLine::Action::Version:
+      Print(stdout, pelm::VersionText());
+      return 0;
+    case pelm::CommandLine::Action::Help:
+    case pelm::CommandLine::Action::Error: {
+      const pelm::DataLocation location =
+          pelm::ChooseDataLocation(ExecutablePath(arguments.value(0)), line.file);
+      if (line.action == pelm::CommandLine::Action::Help) {
+        Print(stdout, pelm::HelpText(programName, location));
+        return 0;
+      }
+      Print(stderr, programName + QStringLiteral(": ") + line.error + QStringLiteral("\n\n") +
+                        pelm::HelpText(programName, location));
+      return 2;
+    }
+    case pelm::CommandLine::Action::Run:
+      break;
+  }
+
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("myPELM"));
-  pelm::TMainForm form(pelm::DesktopEnvironment(QCoreApplication::applicationFilePath()));
+  QGuiApplication::setDesktopFileName(QStringLiteral(PELM_APP_ID));  // matches the menu entry
+  pelm::DataLocation location =
+      pelm::ChooseDataLocation(QCoreApplication::applicationFilePath(), line.file);
+  pelm::PrepareDataLocation(location);
+  pelm::Environment env = pelm::DesktopEnvironment(location.iniPath, location.shortcutsFolder);
+  // Never fall back to another file: the user would lose sight of their own.
+  if (!location.error.isEmpty()) {
+    Print(stderr, programName + QStringLiteral(": ") + location.error + u'\n');
+    env.boxes->ShowError(pelm::ErrorBoxText(location.error));
+    return 1;
+  }
+  pelm::TMainForm form(env);
 #ifdef Q_OS_UNIX
   CloseOnSignals(form);
 #endif

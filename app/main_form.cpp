@@ -90,9 +90,10 @@ void TMainForm::FormCreate() {
   ui_->Shape3->move(600, ui_->Shape3->y());
   ui_->Label23->move(ui_->Shape3->x() + 5, ui_->Label23->y());
   ui_->FileListBox1->move(600, ui_->FileListBox1->y());
-  ui_->FileListBox1->setDirectory(ShortcutsFolder(env_.executablePath));
+  ui_->FileListBox1->setDirectory(env_.shortcutsFolder);
 
-  iniPath_ = IniPathFor(env_.executablePath);
+  iniPath_ = env_.iniPath;
+  ui_->Label14->setToolTip(iniPath_);  // the file in use, for the user to find
   LoadPortfolio(portfolio_, iniPath_);
   ui_->KeeperRemain->setText(portfolio_.KeeperRemain);
   ui_->Chart1->SetDecimalSeparator(portfolio_.Texts.Separator());
@@ -402,7 +403,7 @@ void TMainForm::CalculatorClick() {
 }
 
 void TMainForm::KameraClick() {
-  const QString path = SnapshotPath(env_.executablePath, env_.clock());
+  const QString path = SnapshotPath(env_.shortcutsFolder, env_.clock());
   RecalculateAndSave(path);
   env_.boxes->ShowMessage(QStringLiteral("Сохранение"),
                           QStringLiteral("Состояние сохранено в файл \n") + path);

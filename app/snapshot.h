@@ -5,10 +5,7 @@
 
 namespace pelm {
 
-// The folder beside the executable that holds the snapshots.
-QString ShortcutsFolder(const QString& executablePath);
-
-// "<folder of the executable>/Shortcuts/Shortcut 2026-03-04 [09-05].ini" for 4 March 2026, 9:05.
-QString SnapshotPath(const QString& executablePath, const QDateTime& now);
+// "<shortcutsFolder>/Shortcut 2026-03-04 [09-05].ini" for 4 March 2026, 9:05.
+QString SnapshotPath(const QString& shortcutsFolder, const QDateTime& now);
 
 }  // namespace pelm

@@ -1,6 +1,8 @@
 // Draws every picture of the window (skin, close and tool buttons, icon) and writes them as PNG
 // files into the folder given as the argument. Each picture is written twice: "name.png" and
 // "name@2x.png" (".bmp" for the opaque ones), the same drawing at twice the pixels for 2x screens.
+// Given a second folder, it also draws the program's icon for the desktop's icon theme there:
+// "<N>x<N>/apps/mypelm.png" and "<N>x<N>@2/apps/mypelm.png" for each theme size N.
 //
 // The skin is drawn once per window width and cut into its pieces, so the pieces join without a
 // seam: upper, middle and lower from the 617-wide window, the right panel from the 846-wide one.
@@ -355,9 +357,9 @@ bool WritePicture(const QDir& folder, const Picture& picture) {
     // the large skin pieces are read at every start.
     if (picture.opaque) image = image.convertToFormat(QImage::Format_RGB888);
     const char* format = picture.opaque ? "BMP" : "PNG";
-    const QString file = folder.filePath(picture.name +
-                                         (scale == 1 ? QString() : QStringLiteral("@2x")) +
-                                         (picture.opaque ? ".bmp" : ".png"));
+    const QString file =
+        folder.filePath(picture.name + (scale == 1 ? QString() : QStringLiteral("@2x")) +
+                        (picture.opaque ? ".bmp" : ".png"));
     if (!image.save(file, format)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
       return false;
@@ -399,14 +401,42 @@ std::vector<Picture> AllPictures() {
   };
 }
 
+// The icon sizes the desktops' "hicolor" theme has folders for, up to 256.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+bool WriteThemeIcons(const QDir& theme) {
+  for (int size : kIconSizes) {
+    for (int scale : {1, 2}) {
+      const QString folder = QStringLiteral("%1x%1%2/apps")
+                                 .arg(size)
+                                 .arg(scale == 1 ? QString() : QStringLiteral("@2"));
+      const int pixels = size * scale;
+      QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(pixels / 64.0, pixels / 64.0);
+        DrawIcon(p);
+      }
+      const QString file = theme.filePath(folder + QStringLiteral("/mypelm.png"));
+      if (!theme.mkpath(folder) || !image.save(file, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 }  // namespace pelm
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s IMAGES_FOLDER\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s IMAGES_FOLDER [ICON_THEME_FOLDER]\n", argv[0]);
     return 2;
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -422,5 +452,6 @@ int main(int argc, char** argv) {
   for (const pelm::Picture& picture : pelm::AllPictures()) {
     if (!pelm::WritePicture(folder, picture)) return 1;
   }
+  if (argc == 3 && !pelm::WriteThemeIcons(QDir(QString::fromLocal8Bit(argv[2])))) return 1;
   return 0;
 }

@@ -39,13 +39,12 @@ struct RecordingShell : Shell {
   void StartProgram(const QString& program) override { programs.push_back(program); }
 };
 
-// A window over a portfolio file in its own temporary folder. The program "lives" at
-// <dir>/mypelm, so its file is <dir>/mypelm.ini.
+// A window over the portfolio file <dir>/mypelm.ini in its own temporary folder, with snapshots
+// in <dir>/Shortcuts.
 class FormTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-  QString ExePath() const { return dir.filePath(QStringLiteral("mypelm")); }
   QString IniFile() const { return dir.filePath(QStringLiteral("mypelm.ini")); }
 
   void WriteIni(const QByteArray& bytes) {
@@ -61,7 +60,8 @@ class FormTest : public ::testing::Test {
   // Creates and shows the window (running the load and the first save).
   TMainForm& Open() {
     Environment env;
-    env.executablePath = ExePath();
+    env.iniPath = IniFile();
+    env.shortcutsFolder = dir.filePath(QStringLiteral("Shortcuts"));
     env.boxes = boxes;
     env.shell = shell;
     env.clock = [this] { return now; };

@@ -18,7 +18,7 @@ TEST(SnapshotPath, NamesTheFileAfterTheMinute) {
       {{QDate(999, 1, 2), QTime(12, 0)}, "Shortcut 999-01-02 [12-00].ini"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SnapshotPath(QStringLiteral("/opt/pelm/mypelm"), c.when),
+    EXPECT_EQ(SnapshotPath(QDir::toNativeSeparators(QStringLiteral("/opt/pelm/Shortcuts")), c.when),
               QDir::toNativeSeparators(QStringLiteral("/opt/pelm/Shortcuts/")) +
                   QString::fromLatin1(c.name));
   }
