@@ -3,8 +3,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mypelm)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "portfolio of exchange instruments with dividends")
-# The first line is the synopsis, the rest the long description.
-string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
+# The long description, under the summary line.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "myPELM keeps a portfolio of up to twelve exchange instruments in one INI file,\n"
        "values every holding, works out gains and dividend yield, records dividend\n"
        "payments and shows the holdings as a chart.")
