@@ -11,8 +11,11 @@
 #include <cstring>
 
 #ifdef PELM_PROBE_MAIN_WINDOW
+#include <QFileInfo>
+
 #include "app/environment.h"
 #include "app/main_form.h"
+#include "portfolio/portfolio_file.h"
 #endif
 
 namespace {
@@ -36,8 +39,9 @@ int main(int argc, char** argv) {
   ExitAtFirstPaint exitAtFirstPaint;
 #ifdef PELM_PROBE_MAIN_WINDOW
   // argv[1]: the program's path; its portfolio file lies beside it.
-  pelm::TMainForm window(pelm::DesktopEnvironment(argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                                           : QStringLiteral("mypelm")));
+  const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("mypelm");
+  pelm::TMainForm window(pelm::DesktopEnvironment(
+      pelm::IniPathFor(program), QFileInfo(program).absolutePath() + QStringLiteral("/Shortcuts")));
 #else
   const bool label = argc > 1 && std::strcmp(argv[1], "label") == 0;
   QWidget window;
