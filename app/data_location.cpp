@@ -53,7 +53,7 @@ DataLocation DecideDataLocation(const LocationFacts& facts) {
   if (portable.folderWritable && !facts.installedCopy) return At(DataMode::Portable, portable);
   // The data folder may not exist yet: it is made on first use.
   const FileSpot& user = facts.userData;
-  return Checked(At(DataMode::UserData, user), !user.exists || user.fileWritable);
+  return Checked(At(DataMode::UserData, user), !user.exists || CanKeep(user));
 }
 
 LocationFacts ProbeLocation(const QString& executablePath, const QString& chosenFile,

@@ -49,10 +49,11 @@ enum class Folder { Writable, ReadOnly };
 
 struct Case {
   const char* name;
-  Folder programFolder;
-  File portableFile;
+  Folder programFolder = Folder::Writable;
+  File portableFile = File::None;
   File userFile = File::None;
   Folder userDataParent = Folder::Writable;  // the folder the data folder is made in
+  Folder userFolder = Folder::Writable;      // the data folder itself, when it exists
   bool installed = false;                    // the program folder is the system's program folder
   const char* chosen = nullptr;              // --file, relative to the working folder "work"
   Folder chosenFolder = Folder::Writable;
@@ -84,39 +85,79 @@ void SetFolder(const QString& path, Folder state) {
 
 TEST(DataLocation, DecidedFromTheFoldersAndFilesOnDisk) {
   const Case cases[] = {
-      {"program folder writable, no file yet", Folder::Writable, File::None, File::None,
-       Folder::Writable, false, nullptr, Folder::Writable, DataMode::Portable, "prog/mypelm.ini"},
-      {"file beside the program, writable", Folder::Writable, File::Writable, File::Writable,
-       Folder::Writable, false, nullptr, Folder::Writable, DataMode::Portable, "prog/mypelm.ini"},
-      {"file beside the program, read-only", Folder::Writable, File::ReadOnly, File::None,
-       Folder::Writable, false, nullptr, Folder::Writable, DataMode::Portable, "prog/mypelm.ini",
-       true},
-      {"writable file in a read-only program folder", Folder::ReadOnly, File::Writable, File::None,
-       Folder::Writable, false, nullptr, Folder::Writable, DataMode::Portable, "prog/mypelm.ini",
-       true},
-      {"program folder read-only, no user file", Folder::ReadOnly, File::None, File::None,
-       Folder::Writable, false, nullptr, Folder::Writable, DataMode::UserData,
-       "share/mypelm/mypelm.ini"},
-      {"program folder read-only, user file present", Folder::ReadOnly, File::None, File::Writable,
-       Folder::Writable, false, nullptr, Folder::Writable, DataMode::UserData,
-       "share/mypelm/mypelm.ini"},
-      {"program folder read-only, user file read-only", Folder::ReadOnly, File::None,
-       File::ReadOnly, Folder::Writable, false, nullptr, Folder::Writable, DataMode::UserData,
-       "share/mypelm/mypelm.ini", true},
-      {"data folder cannot be made", Folder::ReadOnly, File::None, File::None, Folder::ReadOnly,
-       false, nullptr, Folder::Writable, DataMode::UserData, "share/mypelm/mypelm.ini", true},
-      {"installed program, folder writable", Folder::Writable, File::None, File::None,
-       Folder::Writable, true, nullptr, Folder::Writable, DataMode::UserData,
-       "share/mypelm/mypelm.ini"},
-      {"installed program with its file beside it", Folder::Writable, File::Writable, File::None,
-       Folder::Writable, true, nullptr, Folder::Writable, DataMode::Portable, "prog/mypelm.ini"},
-      {"--file wins over a writable program folder", Folder::Writable, File::Writable, File::None,
-       Folder::Writable, false, "../mine/my.ini", Folder::Writable, DataMode::ChosenFile,
-       "mine/my.ini"},
-      {"--file relative to the working folder", Folder::ReadOnly, File::None, File::None,
-       Folder::Writable, false, "my.ini", Folder::Writable, DataMode::ChosenFile, "work/my.ini"},
-      {"--file in a read-only folder", Folder::ReadOnly, File::None, File::None, Folder::Writable,
-       false, "../mine/my.ini", Folder::ReadOnly, DataMode::ChosenFile, "mine/my.ini", true},
+      {.name = "program folder writable, no file yet",
+       .mode = DataMode::Portable,
+       .ini = "prog/mypelm.ini"},
+      {.name = "file beside the program, writable",
+       .portableFile = File::Writable,
+       .userFile = File::Writable,
+       .mode = DataMode::Portable,
+       .ini = "prog/mypelm.ini"},
+      {.name = "file beside the program, read-only",
+       .portableFile = File::ReadOnly,
+       .mode = DataMode::Portable,
+       .ini = "prog/mypelm.ini",
+       .error = true},
+      {.name = "writable file in a read-only program folder",
+       .programFolder = Folder::ReadOnly,
+       .portableFile = File::Writable,
+       .mode = DataMode::Portable,
+       .ini = "prog/mypelm.ini",
+       .error = true},
+      {.name = "program folder read-only, no user file",
+       .programFolder = Folder::ReadOnly,
+       .mode = DataMode::UserData,
+       .ini = "share/mypelm/mypelm.ini"},
+      {.name = "program folder read-only, user file present",
+       .programFolder = Folder::ReadOnly,
+       .userFile = File::Writable,
+       .mode = DataMode::UserData,
+       .ini = "share/mypelm/mypelm.ini"},
+      {.name = "program folder read-only, user file read-only",
+       .programFolder = Folder::ReadOnly,
+       .userFile = File::ReadOnly,
+       .mode = DataMode::UserData,
+       .ini = "share/mypelm/mypelm.ini",
+       .error = true},
+      {.name = "user file in a read-only data folder",
+       .programFolder = Folder::ReadOnly,
+       .userFile = File::Writable,
+       .userFolder = Folder::ReadOnly,
+       .mode = DataMode::UserData,
+       .ini = "share/mypelm/mypelm.ini",
+       .error = true},
+      {.name = "data folder cannot be made",
+       .programFolder = Folder::ReadOnly,
+       .userDataParent = Folder::ReadOnly,
+       .mode = DataMode::UserData,
+       .ini = "share/mypelm/mypelm.ini",
+       .error = true},
+      {.name = "installed program, folder writable",
+       .installed = true,
+       .mode = DataMode::UserData,
+       .ini = "share/mypelm/mypelm.ini"},
+      {.name = "installed program with its file beside it",
+       .portableFile = File::Writable,
+       .installed = true,
+       .mode = DataMode::Portable,
+       .ini = "prog/mypelm.ini"},
+      {.name = "--file wins over a writable program folder",
+       .portableFile = File::Writable,
+       .chosen = "../mine/my.ini",
+       .mode = DataMode::ChosenFile,
+       .ini = "mine/my.ini"},
+      {.name = "--file relative to the working folder",
+       .programFolder = Folder::ReadOnly,
+       .chosen = "my.ini",
+       .mode = DataMode::ChosenFile,
+       .ini = "work/my.ini"},
+      {.name = "--file in a read-only folder",
+       .programFolder = Folder::ReadOnly,
+       .chosen = "../mine/my.ini",
+       .chosenFolder = Folder::ReadOnly,
+       .mode = DataMode::ChosenFile,
+       .ini = "mine/my.ini",
+       .error = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +174,8 @@ TEST(DataLocation, DecidedFromTheFoldersAndFilesOnDisk) {
     if (c.userFile != File::None) {
       SetFolder(base.filePath("share/mypelm"), Folder::Writable);
       MakeFile(base.filePath("share/mypelm/mypelm.ini"), c.userFile);
+      SetFolder(base.filePath("share/mypelm/Shortcuts"), Folder::Writable);  // in use before
+      SetFolder(base.filePath("share/mypelm"), c.userFolder);
     }
     SetFolder(base.filePath("prog"), c.programFolder);
     SetFolder(base.filePath("share"), c.userDataParent);
@@ -159,14 +202,16 @@ TEST(DataLocation, DecidedFromTheFoldersAndFilesOnDisk) {
     EXPECT_EQ(parts[3].toStdString(),
               c.error ? ("Unable to write to " + ini).toStdString() : std::string());
     // Only the user's data folder is made by the program, and only when it is to be used.
-    EXPECT_EQ(QFileInfo(shortcuts).isDir(), c.mode == DataMode::UserData && !c.error);
+    if (c.userFile == File::None) {
+      EXPECT_EQ(QFileInfo(shortcuts).isDir(), c.mode == DataMode::UserData && !c.error);
+    }
     // Deciding never writes a portfolio file.
     EXPECT_EQ(QFileInfo::exists(base.filePath("prog/mypelm.ini")), c.portableFile != File::None);
     EXPECT_EQ(QFileInfo::exists(base.filePath("share/mypelm/mypelm.ini")),
               c.userFile != File::None);
 
     // Let the temporary folder be removed.
-    for (const char* folder : {"prog", "share", "mine"}) {
+    for (const char* folder : {"prog", "share", "share/mypelm", "mine"}) {
       ::chmod(QFile::encodeName(base.filePath(folder)).constData(), 0755);
     }
   }
