@@ -1,18 +1,11 @@
 #include "portfolio/ini_file.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QSaveFile>
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "portfolio/errors.h"
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "portfolio/file_access.h"
 
 namespace pelm {
 
@@ -39,6 +32,11 @@ constexpr std::array<char16_t, 128> kHighHalf = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // F8
 };
 
+char16_t DecodeByte(char b) {
+  const auto u = static_cast<unsigned char>(b);
+  return u < 0x80 ? char16_t(u) : kHighHalf[u - 0x80];
+}
+
 // The byte for a character, or -1 when the code page has none.
 int Cp1251Byte(char16_t c) {
   if (c < 0x80) return c;
@@ -49,20 +47,48 @@ int Cp1251Byte(char16_t c) {
   return -1;
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
+// Names match whatever their case. No character of the code page lower-cases to more than one.
+char16_t LowerByte(char b) {
+  return char16_t(QChar::toLower(DecodeByte(b)));
+}
+
+QString Decode(QByteArrayView bytes) {
+  QString result(bytes.size(), Qt::Uninitialized);
+  QChar* out = result.data();
+  for (const char b : bytes) *out++ = QChar(DecodeByte(b));
+  return result;
+}
+
+QString LowerName(QByteArrayView bytes) {
+  QString result(bytes.size(), Qt::Uninitialized);
+  QChar* out = result.data();
+  for (const char b : bytes) *out++ = QChar(LowerByte(b));
+  return result;
+}
+
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
+
+// One pair of matching quotes around a value is not part of it: readers drop the pair, and the
+// writer adds one wherever a value would otherwise lose something.
+bool InQuotes(char16_t first, char16_t last, qsizetype size) {
+  return size >= 2 && (first == u'"' || first == u'\'') && first == last;
 }
 
 QByteArrayView TrimBlanks(QByteArrayView text) {
   qsizetype begin = 0;
   qsizetype end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
+  while (begin < end && IsBlank(char16_t(text[begin]))) ++begin;
+  while (end > begin && IsBlank(char16_t(text[end - 1]))) --end;
   return text.sliced(begin, end - begin);
 }
 
-bool IsQuote(QChar c) {
-  return c == u'"' || c == u'\'';
+QByteArrayView Unquoted(QByteArrayView value) {
+  if (value.isEmpty() || !InQuotes(char16_t(value.front()), char16_t(value.back()), value.size())) {
+    return value;
+  }
+  return value.sliced(1, value.size() - 2);
 }
 
 // A CR, LF or NUL would break the line structure of the file.
@@ -78,42 +104,52 @@ QString OneLine(const QString& text) {
 // something that way.
 QString QuotedIfNeeded(const QString& value) {
   if (value.isEmpty()) return value;
-  const QChar first = value.front();
-  const QChar last = value.back();
-  const bool blankEdge = first == u' ' || first == u'\t' || last == u' ' || last == u'\t';
-  const bool quotedLook = value.size() >= 2 && IsQuote(first) && first == last;
-  if (blankEdge || quotedLook) return u'"' + value + u'"';
+  const char16_t first = value.front().unicode();
+  const char16_t last = value.back().unicode();
+  if (IsBlank(first) || IsBlank(last) || InQuotes(first, last, value.size())) {
+    return u'"' + value + u'"';
+  }
   return value;
 }
 
-QString Decode(QByteArrayView bytes) {
-  QString result(bytes.size(), Qt::Uninitialized);
-  QChar* out = result.data();
-  for (const char b : bytes) {
-    const auto u = static_cast<unsigned char>(b);
-    *out++ = QChar(u < 0x80 ? char16_t(u) : kHighHalf[u - 0x80]);
-  }
-  return result;
-}
+// FNV-1a over a name's lower-cased characters.
+struct NameHash {
+  quint32 value = 2166136261u;
+  void Add(char16_t c) { value = (value ^ c) * 16777619u; }
+};
 
-// Names match whatever their case.
-QString LookupName(const QString& name) {
-  return name.toLower();
-}
-
-// The same for a name in the file, decoded and lower-cased in one pass when it is plain ASCII.
-QString LookupName(QByteArrayView bytes) {
-  QString result(bytes.size(), Qt::Uninitialized);
-  QChar* out = result.data();
-  bool ascii = true;
-  for (const char b : bytes) {
-    auto u = static_cast<unsigned char>(b);
-    if (u >= 'A' && u <= 'Z') u += 'a' - 'A';
-    if (u >= 0x80) ascii = false;
-    *out++ = QChar(u < 0x80 ? char16_t(u) : kHighHalf[u - 0x80]);
+// Open addressing over item numbers 0, 1, 2... in the order they were added; the owner knows
+// each item's hash and name. Four bytes a slot, at most four slots an item.
+class SlotIndex {
+ public:
+  template <typename Same>
+  int Find(quint32 hash, Same same) const {
+    if (slots_.empty()) return -1;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const qint32 item = slots_[i];
+      if (item < 0 || same(item)) return item;
+    }
   }
-  return ascii ? result : result.toLower();
-}
+  // `item` must be the number of items added so far.
+  template <typename HashOf>
+  void Add(int item, HashOf hashOf) {
+    if ((size_t(item) + 1) * 2 > slots_.size()) {
+      slots_.assign(std::max<size_t>(16, slots_.size() * 2), -1);
+      for (int i = 0; i < item; ++i) Place(i, hashOf(i));
+    }
+    Place(item, hashOf(item));
+  }
+
+ private:
+  void Place(int item, quint32 hash) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i] >= 0) i = (i + 1) & mask;
+    slots_[i] = item;
+  }
+  std::vector<qint32> slots_;
+};
 
 constexpr QByteArrayView kLineEnd = "\r\n";
 
@@ -140,246 +176,304 @@ bool IsCp1251Representable(QChar c) {
   return Cp1251Byte(c.unicode()) >= 0;
 }
 
-// The file as read, cut into lines by offsets so that what we do not change is written back byte
-// for byte, with an index of sections and keys for the lookups.
+// The file as read, with offsets into it for every section and key, so that what we do not
+// change is written back byte for byte. Offsets fit 32 bits: files are capped far below that.
 struct IniFile::Impl {
-  struct Line {
-    qsizetype begin;
-    qsizetype length;     // without the line end
-    qsizetype endLength;  // CR LF, LF, CR, or nothing on a last line without one
-    int key = -1;         // the key this line holds, if any
+  // A name in the file (begin >= 0), or one we added: newNames[-1 - begin].
+  struct Name {
+    qint32 begin;
+    qint32 length;
   };
-  struct Key {
-    qsizetype spellingBegin;  // the name as written in the file...
-    qsizetype spellingLength;
-    QByteArray newSpelling;  // ...or as we first wrote it, for a key not in the file
-    QString value;
-    bool changed = false;
+  struct NewName {
+    QByteArray spelling;  // as written to the file
+    QString lower;
   };
   struct Section {
-    QString name;
-    int anchor = -1;           // line after which new keys go; -1: a new section
-    std::vector<int> added;    // new keys, in the order they were written
-    QHash<QString, int> keys;  // lower-cased name -> first key of that name
+    Name name;
+    qint32 anchorEnd;  // new keys go here, after the last key line; -1: a new section
+    qint32 firstAdded = -1;
+    qint32 lastAdded = -1;
+  };
+  struct Key {
+    Name name;
+    qint32 section;
+    qint32 lineBegin = -1;  // the line holding the key, up to past its line end; -1: a new key
+    qint32 lineEnd = -1;
+    qint32 valueBegin = 0;
+    qint32 valueLength = 0;
+    qint32 written = -1;    // its value in `values` once written
+    qint32 nextAdded = -1;  // the next new key of its section
   };
 
   QString path;
-  bool unreadable = false;
+  QString readFailure;
   QByteArray data;
-  std::vector<Line> lines;
-  std::vector<Key> keys;
+  qsizetype bodyStart = 0;  // after a byte-order mark
   std::vector<Section> sections;
-  QHash<QString, int> sectionIndex;  // lower-cased name -> first section of that name
+  std::vector<Key> keys;
+  std::vector<NewName> newNames;
+  std::vector<QString> values;
+  SlotIndex sectionIndex;
+  SlotIndex keyIndex;
   // The last section found: reads come in runs over one section.
   mutable QString lastSectionName;
   mutable int lastSection = -1;
 
   void Parse();
-  void ParseLine(qsizetype begin, qsizetype length, int& section);
+  void ParseLine(qsizetype begin, qsizetype end, qsizetype next, int& section);
+
+  QByteArrayView Bytes(qsizetype begin, qsizetype length) const {
+    return QByteArrayView(data.constData() + begin, length);
+  }
+  QByteArrayView Spelling(const Name& name) const {
+    return name.begin >= 0 ? Bytes(name.begin, name.length) : newNames[-1 - name.begin].spelling;
+  }
+  QString Value(const Key& key) const {
+    return key.written >= 0 ? values[key.written] : Decode(Bytes(key.valueBegin, key.valueLength));
+  }
+  Name NameAt(QByteArrayView bytes) const {
+    return {qint32(bytes.data() - data.constData()), qint32(bytes.size())};
+  }
+  Name AddName(const QString& name) {
+    newNames.push_back({EncodeCp1251(OneLine(name)), name.toLower()});
+    return {-qint32(newNames.size()), 0};
+  }
+
+  quint32 Hash(const Name& name, quint32 seed) const {
+    NameHash hash{seed};
+    if (name.begin >= 0) {
+      for (const char b : Bytes(name.begin, name.length)) hash.Add(LowerByte(b));
+    } else {
+      for (const QChar c : newNames[-1 - name.begin].lower) hash.Add(c.unicode());
+    }
+    return hash.value;
+  }
+  static quint32 Hash(const QString& lower, quint32 seed) {
+    NameHash hash{seed};
+    for (const QChar c : lower) hash.Add(c.unicode());
+    return hash.value;
+  }
+  static quint32 KeySeed(int section) {
+    return NameHash{}.value ^ (quint32(section) * 0x9E3779B1u);
+  }
+  bool Same(const Name& name, const QString& lower) const {
+    if (name.begin < 0) return newNames[-1 - name.begin].lower == lower;
+    if (name.length != lower.size()) return false;
+    const char* bytes = data.constData() + name.begin;
+    for (qsizetype i = 0; i < name.length; ++i) {
+      if (LowerByte(bytes[i]) != lower[i].unicode()) return false;
+    }
+    return true;
+  }
+
+  int FindSectionLower(const QString& lower) const {
+    return sectionIndex.Find(Hash(lower, NameHash{}.value),
+                             [&](int s) { return Same(sections[s].name, lower); });
+  }
+  int FindKeyLower(int section, const QString& lower) const {
+    return keyIndex.Find(Hash(lower, KeySeed(section)), [&](int k) {
+      return keys[k].section == section && Same(keys[k].name, lower);
+    });
+  }
+  int AddSection(Section section) {
+    const int s = int(sections.size());
+    sections.push_back(section);
+    sectionIndex.Add(s, [this](int i) { return Hash(sections[i].name, NameHash{}.value); });
+    return s;
+  }
+  int AddKey(Key key) {
+    const int k = int(keys.size());
+    keys.push_back(key);
+    keyIndex.Add(k, [this](int i) { return Hash(keys[i].name, KeySeed(keys[i].section)); });
+    return k;
+  }
+
   int FindSection(const QString& name) const;
-  int FindKey(const QString& section, const QString& key) const;
-  QByteArrayView Spelling(const Key& key) const;
   QByteArray Render() const;
 };
 
 void IniFile::Impl::Parse() {
   const char* const base = data.constData();
   const qsizetype size = data.size();
-  qsizetype p = QByteArrayView(data).startsWith("\xEF\xBB\xBF") ? 3 : 0;
-  lines.reserve(size / 16 + 8);
-  keys.reserve(size / 16 + 8);
+  bodyStart = QByteArrayView(data).startsWith("\xEF\xBB\xBF") ? 3 : 0;
   int section = -1;
-  while (p < size) {
+  for (qsizetype p = bodyStart; p < size;) {
     qsizetype eol = p;
     while (eol < size && base[eol] != '\r' && base[eol] != '\n') ++eol;
     qsizetype next = eol;
     if (next < size && base[next] == '\r') ++next;
     if (next < size && base[next] == '\n' && (next == eol || base[next - 1] == '\r')) ++next;
-    lines.push_back({p, eol - p, next - eol});
-    ParseLine(p, eol - p, section);
+    ParseLine(p, eol, next, section);
     p = next;
   }
+  sections.shrink_to_fit();
+  keys.shrink_to_fit();
 }
 
-void IniFile::Impl::ParseLine(qsizetype begin, qsizetype length, int& section) {
-  const int lineIndex = int(lines.size()) - 1;
-  const QByteArrayView text(data.constData() + begin, length);
-  const QByteArrayView trimmed = TrimBlanks(text);
+void IniFile::Impl::ParseLine(qsizetype begin, qsizetype end, qsizetype next, int& section) {
+  const QByteArrayView trimmed = TrimBlanks(Bytes(begin, end - begin));
   if (trimmed.isEmpty() || trimmed.front() == ';') return;
   if (trimmed.front() == '[') {
     qsizetype close = trimmed.indexOf(']');
     if (close < 0) close = trimmed.size();
     const QByteArrayView name = TrimBlanks(trimmed.sliced(1, close - 1));
-    QString lookup = LookupName(name);
-    if (sectionIndex.contains(lookup)) {
+    if (FindSectionLower(LowerName(name)) >= 0) {
       section = -1;  // a repeated section: the first one is the one we use
       return;
     }
-    section = int(sections.size());
-    sections.push_back({Decode(name), lineIndex, {}, {}});
-    sectionIndex.insert(std::move(lookup), section);
+    section = AddSection({NameAt(name), qint32(next)});
     return;
   }
   if (section < 0) return;
   const qsizetype equals = trimmed.indexOf('=');
   if (equals < 0) return;
   const QByteArrayView spelling = TrimBlanks(trimmed.first(equals));
-  Section& owner = sections[section];
-  owner.anchor = lineIndex;  // new keys go after the last key line of the section
-  QString lookup = LookupName(spelling);
-  if (owner.keys.contains(lookup)) return;
-  QByteArrayView value = TrimBlanks(trimmed.sliced(equals + 1));
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.front() == value.back()) {
-    value = value.sliced(1, value.size() - 2);
-  }
-  const int keyIndex = int(keys.size());
-  keys.push_back({spelling.data() - data.constData(), spelling.size(), {}, Decode(value)});
-  owner.keys.insert(std::move(lookup), keyIndex);
-  lines.back().key = keyIndex;
+  sections[section].anchorEnd = qint32(next);  // new keys go after the section's last key line
+  if (FindKeyLower(section, LowerName(spelling)) >= 0) return;
+  const QByteArrayView value = Unquoted(TrimBlanks(trimmed.sliced(equals + 1)));
+  AddKey({NameAt(spelling), section, qint32(begin), qint32(next),
+          qint32(value.data() - data.constData()), qint32(value.size())});
 }
 
 int IniFile::Impl::FindSection(const QString& name) const {
   if (lastSection >= 0 && name == lastSectionName) return lastSection;
-  const auto found = sectionIndex.constFind(LookupName(name));
-  if (found == sectionIndex.cend()) return -1;
+  const int found = FindSectionLower(name.toLower());
+  if (found < 0) return -1;
   lastSectionName = name;
-  lastSection = *found;
+  lastSection = found;
   return lastSection;
 }
 
-int IniFile::Impl::FindKey(const QString& section, const QString& key) const {
-  const int s = FindSection(section);
-  if (s < 0) return -1;
-  const QHash<QString, int>& sectionKeys = sections[s].keys;
-  const auto k = sectionKeys.constFind(LookupName(key));
-  return k == sectionKeys.cend() ? -1 : *k;
-}
-
-QByteArrayView IniFile::Impl::Spelling(const Key& key) const {
-  if (key.spellingBegin < 0) return key.newSpelling;
-  return QByteArrayView(data.constData() + key.spellingBegin, key.spellingLength);
-}
-
 QByteArray IniFile::Impl::Render() const {
+  // Where the file changes: a key line replaced, or new keys inserted after a section's anchor.
+  struct Edit {
+    qint32 at;
+    bool replace;  // at equal places the insertion after the line before comes first
+    int item;      // the key replaced, or the section whose new keys go in
+  };
+  std::vector<Edit> edits;
+  for (int s = 0; s < int(sections.size()); ++s) {
+    if (sections[s].anchorEnd >= 0 && sections[s].firstAdded >= 0) {
+      edits.push_back({sections[s].anchorEnd, false, s});
+    }
+  }
+  for (int k = 0; k < int(keys.size()); ++k) {
+    if (keys[k].lineBegin >= 0 && keys[k].written >= 0)
+      edits.push_back({keys[k].lineBegin, true, k});
+  }
+  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+    return a.at != b.at ? a.at < b.at : a.replace < b.replace;
+  });
+
   QByteArray out;
-  out.reserve(data.size() + qsizetype(keys.size()) * 24 + 64);
+  out.reserve(data.size() + qsizetype(values.size()) * 24 + 64);
+  qsizetype copied = 0;
   // Only the last line of a file can lack a line end; it gets one when anything follows it.
   bool openLine = false;
+  const auto copyTo = [&](qsizetype to) {
+    if (to <= copied) return;
+    out.append(Bytes(copied, to - copied));
+    openLine = to > bodyStart && data[to - 1] != '\r' && data[to - 1] != '\n';
+    copied = to;
+  };
   const auto startLine = [&] {
     if (openLine) out.append(kLineEnd);
     openLine = false;
   };
   const auto writeKey = [&](const Key& key) {
     startLine();
-    out.append(Spelling(key));
+    out.append(Spelling(key.name));
     out.append('=');
-    out.append(EncodeCp1251(QuotedIfNeeded(key.value)));
+    out.append(EncodeCp1251(QuotedIfNeeded(Value(key))));
     out.append(kLineEnd);
   };
+  const auto writeAdded = [&](const Section& section) {
+    for (int k = section.firstAdded; k >= 0; k = keys[k].nextAdded) writeKey(keys[k]);
+  };
 
-  std::vector<int> anchored(lines.size(), -1);
-  for (int s = 0; s < int(sections.size()); ++s) {
-    if (sections[s].anchor >= 0 && !sections[s].added.empty()) anchored[sections[s].anchor] = s;
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Line& line = lines[i];
-    if (line.key >= 0 && keys[line.key].changed) {
-      writeKey(keys[line.key]);
+  for (const Edit& edit : edits) {
+    copyTo(edit.at);
+    if (edit.replace) {
+      writeKey(keys[edit.item]);
+      copied = keys[edit.item].lineEnd;
     } else {
-      out.append(QByteArrayView(data.constData() + line.begin, line.length + line.endLength));
-      openLine = line.endLength == 0;
-    }
-    if (anchored[i] >= 0) {
-      for (const int k : sections[anchored[i]].added) writeKey(keys[k]);
+      writeAdded(sections[edit.item]);
     }
   }
+  copyTo(data.size());
   for (const Section& section : sections) {
-    if (section.anchor >= 0) continue;
+    if (section.anchorEnd >= 0) continue;
     startLine();
     out.append('[');
-    out.append(EncodeCp1251(OneLine(section.name)));
+    out.append(Spelling(section.name));
     out.append(']');
     out.append(kLineEnd);
-    for (const int k : section.added) writeKey(keys[k]);
+    writeAdded(section);
   }
   return out;
 }
 
 IniFile::IniFile(const QString& path) : impl_(std::make_unique<Impl>()) {
   impl_->path = path;
-  QFile file(path);
-  if (!file.exists()) return;
-  if (!file.open(QIODevice::ReadOnly)) {
-    impl_->unreadable = true;
+  FileContents contents = ReadFileBounded(path);
+  if (contents.status == FileContents::Unreadable) {
+    impl_->readFailure = contents.reason;
     return;
   }
-  impl_->data = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    impl_->data.clear();
-    impl_->unreadable = true;
-    return;
-  }
+  impl_->data = std::move(contents.data);
   impl_->Parse();
 }
 
 IniFile::~IniFile() = default;
 
+const QString& IniFile::ReadFailure() const {
+  return impl_->readFailure;
+}
+
 QString IniFile::ReadString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
-  const int k = impl_->FindKey(section, key);
-  return k < 0 ? defaultValue : impl_->keys[k].value;
+  const int s = impl_->FindSection(section);
+  const int k = s < 0 ? -1 : impl_->FindKeyLower(s, key.toLower());
+  return k < 0 ? defaultValue : impl_->Value(impl_->keys[k]);
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  Impl& d = *impl_;
   // Keep what the file will read back as, so that reads before the save agree with it.
-  QString stored = Decode(EncodeCp1251(OneLine(value)));
-  const int found = impl_->FindKey(section, key);
+  const qint32 written = qint32(d.values.size());
+  d.values.push_back(Decode(EncodeCp1251(OneLine(value))));
+  int s = d.FindSection(section);
+  const int found = s < 0 ? -1 : d.FindKeyLower(s, key.toLower());
   if (found >= 0) {
-    Impl::Key& existing = impl_->keys[found];
-    existing.value = std::move(stored);
-    existing.changed = true;
+    Impl::Key& existing = d.keys[found];
+    if (existing.written >= 0) {
+      d.values[existing.written] = std::move(d.values.back());
+      d.values.pop_back();
+    } else {
+      existing.written = written;
+    }
     return;
   }
-  int s = impl_->FindSection(section);
-  if (s < 0) {
-    s = int(impl_->sections.size());
-    impl_->sections.push_back({section, -1, {}, {}});
-    impl_->sectionIndex.insert(LookupName(section), s);
+  if (s < 0) s = d.AddSection({d.AddName(section), -1});
+  Impl::Key added{d.AddName(key), s};
+  added.written = written;
+  const int k = d.AddKey(added);
+  Impl::Section& owner = d.sections[s];
+  if (owner.lastAdded >= 0) {
+    d.keys[owner.lastAdded].nextAdded = k;
+  } else {
+    owner.firstAdded = k;
   }
-  const int keyIndex = int(impl_->keys.size());
-  impl_->keys.push_back({-1, 0, EncodeCp1251(OneLine(key)), std::move(stored), true});
-  impl_->sections[s].added.push_back(keyIndex);
-  impl_->sections[s].keys.insert(LookupName(key), keyIndex);
+  owner.lastAdded = k;
 }
 
 void IniFile::Save() {
-  const QString& path = impl_->path;
   // Never replace a file whose contents we could not see.
-  if (impl_->unreadable) throw WriteError(path);
-  const QByteArray data = impl_->Render();
-
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) throw WriteError(path);
-  // commit() would ignore a failed final flush and rename a truncated file into place.
-  if (file.write(data) != data.size() || !file.flush()) {
-    file.cancelWriting();
-    throw WriteError(path);
+  if (!impl_->readFailure.isEmpty()) {
+    throw NotWrittenError(impl_->path,
+                          QStringLiteral("the file could not be read: ") + impl_->readFailure);
   }
-  if (!file.commit()) throw WriteError(path);
-
-#ifdef Q_OS_UNIX
-  // The rename is durable only once the folder itself is on disk.
-  const QFileInfo info(path);
-  const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-  const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced) throw WriteError(path);
-  }
-#endif
+  WriteFileDurably(impl_->path, impl_->Render());
 }
 
 }  // namespace pelm

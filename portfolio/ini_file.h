@@ -7,21 +7,27 @@ namespace pelm {
 
 // An INI profile in code page 1251, compatible with files written by hand and by other
 // programs: names match case-insensitively, unknown lines survive a save byte for byte, and the
-// save replaces the file atomically.
+// save replaces the file durably (see WriteFileDurably).
+//
+// Memory: the file's bytes once, plus an index of less than 11 bytes per byte of file even
+// for a file of nothing but tiny sections or keys; values are decoded only when read.
 class IniFile {
  public:
-  // Reads the file at `path` when it exists; a missing file is an empty profile.
+  // Reads the file at `path` (see ReadFileBounded). A missing file is an empty profile; so is one
+  // that cannot be read, which ReadFailure() then explains and Save() refuses to replace.
   explicit IniFile(const QString& path);
   ~IniFile();
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
 
-  QString ReadString(const QString& section, const QString& key,
-                     const QString& defaultValue) const;
+  // Why the file exists but could not be read; empty when it was read or does not exist.
+  const QString& ReadFailure() const;
+
+  QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
   // Changes the profile in memory; Save() puts it on disk.
   void WriteString(const QString& section, const QString& key, const QString& value);
-  // Writes the whole file at once. Throws WriteError(path) and leaves the old file untouched
-  // when anything fails.
+  // Writes the whole file at once. Throws NotWrittenError when the file could not be read, and
+  // otherwise as WriteFileDurably does.
   void Save();
 
  private:

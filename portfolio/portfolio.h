@@ -68,6 +68,8 @@ struct Portfolio {
   QString KeeperRemain = QStringLiteral("KeeperRemain");
   TotalLabels Totals;
   NumberTexts Texts;
+  // A file that existed but could not be read at load: no save may replace it.
+  QString UnreadFile;
 };
 
 }  // namespace pelm

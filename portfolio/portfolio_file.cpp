@@ -1,8 +1,10 @@
 #include "portfolio/portfolio_file.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 
+#include "portfolio/errors.h"
 #include "portfolio/ini_file.h"
 
 namespace pelm {
@@ -85,6 +87,13 @@ void SaveTable(IniFile& ini, const QString& section, const std::array<StoredColu
   }
 }
 
+// The same path, or another way to the same file.
+bool SameFile(const QString& a, const QString& b) {
+  if (a == b) return true;
+  const QString canonical = QFileInfo(a).canonicalFilePath();
+  return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
 }  // namespace
 
 QString IniPathFor(const QString& executablePath) {
@@ -105,9 +114,16 @@ void LoadPortfolio(Portfolio& portfolio, const QString& iniPath) {
   LoadTable(ini, kDividents, kDividentKeys, portfolio.Texts, portfolio.DividentsGrid);
   portfolio.KeeperRemain =
       ini.ReadString(kCurrency, QStringLiteral("KeeperRemain"), portfolio.Texts.ZeroText());
+  if (!ini.ReadFailure().isEmpty()) {
+    portfolio.UnreadFile = iniPath;
+    throw ReadError(iniPath, ini.ReadFailure());
+  }
 }
 
 void SavePortfolio(const Portfolio& portfolio, const QString& path) {
+  if (!portfolio.UnreadFile.isEmpty() && SameFile(portfolio.UnreadFile, path)) {
+    throw NotWrittenError(path, QStringLiteral("the file could not be read at start"));
+  }
   IniFile ini(path);
   SaveTable(ini, kInstruments, kInstrumentKeys, portfolio.PelmGrid);
   SaveTable(ini, kDividents, kDividentKeys, portfolio.DividentsGrid);

@@ -3,6 +3,8 @@
 // Small file helpers shared by the portfolio file tests.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -39,16 +41,33 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
 
 // Everything in a folder, hidden files included.
 inline QStringList Entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  return QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Runs `save` and expects it to fail with exactly `message`.
+inline void ExpectError(const std::function<void()>& save, const QString& message) {
+  try {
+    save();
+    ADD_FAILURE() << "no error, expected " << message.toStdString();
+  } catch (const PelmError& e) {
+    EXPECT_EQ(e.Message().toStdString(), message.toStdString());
+  }
 }
 
 inline void ExpectWriteError(const std::function<void()>& save, const QString& path) {
-  try {
-    save();
-    ADD_FAILURE() << "no error for " << path.toStdString();
-  } catch (const PelmError& e) {
-    EXPECT_EQ(e.Message(), "Unable to write to " + path);
-  }
+  ExpectError(save, "Unable to write to " + path);
 }
+
+// Runs `body` in a forked child and gives its exit code (128 + the signal when one ended it).
+inline int InChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+constexpr int kSkip = 77;
 
 }  // namespace pelm::filetest

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <functional>
@@ -167,7 +168,8 @@ TEST(IniLineEnds, EveryFormReadsAndKeepsItsBytes) {
       {"cr", "[S]\ra=1\rb=2\r", "[S]\ra=1\rb=2\rc=3\r\n"},
       {"mixed", "[S]\na=1\r\r\nb=2\r", "[S]\na=1\r\r\nb=2\rc=3\r\n"},
       {"no final end", "[S]\r\na=1\r\nb=2", "[S]\r\na=1\r\nb=2\r\nc=3\r\n"},
-      {"byte-order mark", "\xEF\xBB\xBF[S]\r\na=1\r\nb=2\r\n", "[S]\r\na=1\r\nb=2\r\nc=3\r\n"},
+      {"byte-order mark", "\xEF\xBB\xBF[S]\r\na=1\r\nb=2\r\n",
+       "\xEF\xBB\xBF[S]\r\na=1\r\nb=2\r\nc=3\r\n"},
   };
   QTemporaryDir dir;
   for (const auto& c : cases) {
@@ -319,31 +321,26 @@ TEST(IniSave, FailsWithoutCreatingAnything) {
     const QString path = dir.filePath(name);
     IniFile ini(path);
     ini.WriteString("S", "k", "new");
-    ExpectWriteError([&] { ini.Save(); }, path);
+    if (QFileInfo(path).isDir()) {
+      ExpectError([&] { ini.Save(); },
+                  "Changes were not written to " + path +
+                      ": the file could not be read: it is not a regular file");
+    } else {
+      ExpectWriteError([&] { ini.Save(); }, path);
+    }
   }
   EXPECT_EQ(Entries(dir.path()), before);
   EXPECT_EQ(ReadBytes(dir.filePath("plain.txt")), kOldFile);
   EXPECT_TRUE(Entries(dir.filePath("folder")).isEmpty());
 }
 
-// Runs `body` in a forked child and gives its exit code: 0 when the save failed as it should.
-int InChild(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-constexpr int kSkip = 77;
-
-int SaveMustFail(const QString& path) {
+int SaveMustFail(const QString& path, const QString& message) {
   IniFile ini(path);
   ini.WriteString("S", "k", QString(4096, u'n'));
   try {
     ini.Save();
   } catch (const PelmError& e) {
-    return e.Message() == "Unable to write to " + path ? 0 : 2;
+    return e.Message() == message ? 0 : 2;
   }
   return 1;
 }
@@ -356,7 +353,7 @@ TEST(IniSave, FullDiskLeavesTheOldFile) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{100, 100};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return kSkip;
-    return SaveMustFail(path);
+    return SaveMustFail(path, "Unable to write to " + path);
   });
   if (result == kSkip) GTEST_SKIP() << "cannot limit the file size";
   EXPECT_EQ(result, 0);
@@ -378,7 +375,8 @@ TEST(IniSave, FileThatCannotBeReadIsNotReplaced) {
       return kSkip;
     }
     if (QFile(path).open(QIODevice::ReadOnly)) return kSkip;  // still readable after all
-    return SaveMustFail(path);
+    return SaveMustFail(path, "Changes were not written to " + path +
+                                  ": the file could not be read: Permission denied");
   });
   if (result == kSkip) GTEST_SKIP() << "cannot make the file unreadable";
   EXPECT_EQ(result, 0);

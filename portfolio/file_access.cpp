@@ -1,0 +1,288 @@
+#include "portfolio/file_access.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "portfolio/errors.h"
+#include "portfolio/file_calls.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#else
+#include <QSaveFile>
+#endif
+
+namespace pelm {
+
+namespace {
+
+QString TooLarge() {
+  return QStringLiteral("it is larger than %1 MB").arg(kMaxFileSize / (1024 * 1024));
+}
+
+// UTF-16 text: a byte-order mark followed by a NUL half, or a NUL in nearly every other byte
+// while the bytes between are nearly never NUL. Code page 1251 text has no NUL at all.
+bool LooksLikeUtf16(QByteArrayView data) {
+  if (data.size() == 2 && (data == "\xFF\xFE" || data == "\xFE\xFF")) return true;
+  if (data.size() >= 4 && ((data.startsWith("\xFF\xFE") && data[3] == 0) ||
+                           (data.startsWith("\xFE\xFF") && data[2] == 0))) {
+    return true;
+  }
+  const qsizetype n = std::min<qsizetype>(data.size(), 512) & ~qsizetype(1);
+  if (n < 8) return false;
+  qsizetype zeros[2] = {0, 0};
+  for (qsizetype i = 0; i < n; ++i) {
+    if (data[i] == 0) ++zeros[i & 1];
+  }
+  const qsizetype pairs = n / 2;
+  const auto pattern = [pairs](qsizetype many, qsizetype few) {
+    return many * 4 >= pairs * 3 && few * 8 <= pairs;
+  };
+  return pattern(zeros[0], zeros[1]) || pattern(zeros[1], zeros[0]);
+}
+
+FileContents Unreadable(const QString& reason) {
+  FileContents result;
+  result.status = FileContents::Unreadable;
+  result.reason = reason;
+  return result;
+}
+
+// The file a path finally names: links followed one after the other, then the real folder.
+QString ResolveLinks(const QString& path) {
+  constexpr int kMaxLinkHops = 40;
+  QString current = QFileInfo(path).absoluteFilePath();
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    const QFileInfo info(current);
+    if (!info.isSymLink()) break;
+    current = info.symLinkTarget();
+  }
+  const QFileInfo last(current);
+  const QString folder = QFileInfo(last.absolutePath()).canonicalFilePath();
+  return folder.isEmpty() ? current : folder + u'/' + last.fileName();
+}
+
+#ifdef Q_OS_UNIX
+
+QString SystemReason(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Our temporary files are named ".<file name>~pelm-save-<process id>-<six letters or digits>".
+const QString kTempMark = QStringLiteral("~pelm-save-");
+
+QString TempName(const QString& fileName) {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  QString tag;
+  for (int i = 0; i < 6; ++i) tag += QChar(kAlphabet[QRandomGenerator::global()->bounded(36)]);
+  return u'.' + fileName + kTempMark + QString::number(::getpid()) + u'-' + tag;
+}
+
+// A leftover is certain only when everything holds: the name has exactly the pattern of our
+// temporary files for this target, the entry is a regular file (not a link) owned by this
+// user, and no process with the id in its name is running (a running one may be another copy
+// of the program in the middle of its own save; its file is left alone).
+bool IsSaveLeftover(const QString& folder, const QString& entry, const QString& fileName) {
+  static const QRegularExpression pattern(QStringLiteral("^([1-9][0-9]{0,9})-[a-z0-9]{6}$"));
+  const QString prefix = u'.' + fileName + kTempMark;
+  if (!entry.startsWith(prefix)) return false;
+  const QRegularExpressionMatch match = pattern.match(QStringView(entry).mid(prefix.size()));
+  if (!match.hasMatch()) return false;
+  struct stat info;
+  if (::lstat(QFile::encodeName(folder + u'/' + entry).constData(), &info) != 0) return false;
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
+  bool ok = false;
+  const qlonglong pid = match.captured(1).toLongLong(&ok);
+  if (!ok || pid > std::numeric_limits<pid_t>::max()) return false;
+  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+#endif
+
+}  // namespace
+
+#ifdef Q_OS_UNIX
+
+FileCalls RealFileCalls() {
+  return {
+      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+      ::read,
+      ::write,
+      ::fstat,
+      ::stat,
+      ::fchmod,
+      ::fdatasync,
+      ::fsync,
+      ::close,
+      ::rename,
+      ::unlink,
+  };
+}
+
+FileCalls fileCalls = RealFileCalls();
+
+FileContents ReadFileBounded(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  // Without O_NONBLOCK a FIFO in place of the file would block the open for ever.
+  const int fd = fileCalls.open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return Unreadable(SystemReason(errno));
+  }
+  QString failure;
+  QByteArray data;
+  struct stat info;
+  if (fileCalls.fstat(fd, &info) != 0) {
+    failure = SystemReason(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    failure = QStringLiteral("it is not a regular file");
+  } else if (info.st_size > kMaxFileSize) {
+    failure = TooLarge();
+  } else {
+    // One byte more than the size tells a file that grew while we read it.
+    data.resize(qsizetype(info.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+      if (got == data.size()) {
+        if (got > kMaxFileSize) {
+          failure = TooLarge();
+          break;
+        }
+        data.resize(std::min<qsizetype>(got * 2, kMaxFileSize + 1));
+      }
+      const ssize_t n = fileCalls.read(fd, data.data() + got, size_t(data.size() - got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        failure = SystemReason(errno);
+        break;
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    data.resize(got);
+  }
+  if (fileCalls.close(fd) != 0 && failure.isEmpty()) failure = SystemReason(errno);
+  if (failure.isEmpty() && LooksLikeUtf16(data)) {
+    failure = QStringLiteral("it is UTF-16 text, not code page 1251");
+  }
+  if (!failure.isEmpty()) return Unreadable(failure);
+  FileContents result;
+  result.status = FileContents::Read;
+  result.data = std::move(data);
+  return result;
+}
+
+void WriteFileDurably(const QString& path, const QByteArray& data) {
+  const QString target = ResolveLinks(path);
+  const QFileInfo targetInfo(target);
+  const QByteArray targetName = QFile::encodeName(target);
+
+  // The new file gets the old one's permissions; a new one the usual 0666 less the umask.
+  struct stat old;
+  const bool keepMode = fileCalls.stat(targetName.constData(), &old) == 0;
+  if (!keepMode && errno != ENOENT) throw WriteError(path);
+
+  int fd = -1;
+  QByteArray tempName;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    tempName =
+        QFile::encodeName(targetInfo.absolutePath() + u'/' + TempName(targetInfo.fileName()));
+    fd = fileCalls.open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                        keepMode ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) throw WriteError(path);
+
+  const auto abandon = [&](bool stillOpen) {
+    if (stillOpen) fileCalls.close(fd);
+    fileCalls.unlink(tempName.constData());
+    return WriteError(path);
+  };
+  for (qsizetype written = 0; written < data.size();) {
+    const ssize_t n =
+        fileCalls.write(fd, data.constData() + written, size_t(data.size() - written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw abandon(true);
+    written += n;
+  }
+  if (keepMode && fileCalls.fchmod(fd, old.st_mode & 07777) != 0) throw abandon(true);
+  if (fileCalls.fdatasync(fd) != 0) throw abandon(true);
+  if (fileCalls.close(fd) != 0) throw abandon(false);
+  if (fileCalls.rename(tempName.constData(), targetName.constData()) != 0) throw abandon(false);
+
+  // The new contents are in place; the rename itself is durable once the folder is synced.
+  const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
+  const int folderFd = fileCalls.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (folderFd < 0) {
+    throw PowerLossError(
+        path,
+        QStringLiteral("its folder could not be opened to sync it (%1)").arg(SystemReason(errno)));
+  }
+  if (fileCalls.fsync(folderFd) != 0) {
+    const int error = errno;
+    fileCalls.close(folderFd);
+    throw PowerLossError(
+        path, QStringLiteral("its folder could not be synced (%1)").arg(SystemReason(error)));
+  }
+  if (fileCalls.close(folderFd) != 0) {
+    throw PowerLossError(
+        path, QStringLiteral("its folder could not be synced (%1)").arg(SystemReason(errno)));
+  }
+}
+
+void RemoveSaveLeftovers(const QString& path) {
+  const QFileInfo target(ResolveLinks(path));
+  const QString folder = target.absolutePath();
+  const QStringList entries = QDir(folder).entryList({u'.' + target.fileName() + kTempMark + u'*'},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& entry : entries) {
+    if (IsSaveLeftover(folder, entry, target.fileName())) {
+      fileCalls.unlink(QFile::encodeName(folder + u'/' + entry).constData());
+    }
+  }
+}
+
+#else
+
+FileContents ReadFileBounded(const QString& path) {
+  QFile file(path);
+  if (!file.exists()) return {};
+  if (!QFileInfo(path).isFile()) return Unreadable(QStringLiteral("it is not a regular file"));
+  if (!file.open(QIODevice::ReadOnly)) return Unreadable(file.errorString());
+  if (file.size() > kMaxFileSize) return Unreadable(TooLarge());
+  FileContents result;
+  result.data = file.read(kMaxFileSize + 1);
+  if (file.error() != QFileDevice::NoError) return Unreadable(file.errorString());
+  if (result.data.size() > kMaxFileSize) return Unreadable(TooLarge());
+  if (LooksLikeUtf16(result.data)) {
+    return Unreadable(QStringLiteral("it is UTF-16 text, not code page 1251"));
+  }
+  result.status = FileContents::Read;
+  return result;
+}
+
+// Without the POSIX calls: the save file syncs and renames, but the folder is not synced.
+void WriteFileDurably(const QString& path, const QByteArray& data) {
+  QSaveFile file(ResolveLinks(path));
+  if (!file.open(QIODevice::WriteOnly)) throw WriteError(path);
+  if (file.write(data) != data.size() || !file.flush()) {
+    file.cancelWriting();
+    throw WriteError(path);
+  }
+  if (!file.commit()) throw WriteError(path);
+}
+
+void RemoveSaveLeftovers(const QString&) {}
+
+#endif
+
+}  // namespace pelm
