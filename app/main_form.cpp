@@ -6,12 +6,14 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QWindow>
+#include <cstdio>
 
 #include "app/grid_model.h"
 #include "app/snapshot.h"
 #include "charts/chart.h"
 #include "charts/series_fill.h"
 #include "portfolio/errors.h"
+#include "portfolio/file_access.h"
 #include "portfolio/portfolio_file.h"
 #include "ui_main_form.h"
 #include "valuation/recalculation.h"
@@ -94,7 +96,15 @@ void TMainForm::FormCreate() {
 
   iniPath_ = env_.iniPath;
   ui_->Label14->setToolTip(iniPath_);  // the file in use, for the user to find
-  LoadPortfolio(portfolio_, iniPath_);
+  RemoveSaveLeftovers(iniPath_);
+  // A file that cannot be read still leaves a whole window (with the defaults); the error
+  // shows once the window is laid out.
+  std::exception_ptr loadFailure;
+  try {
+    LoadPortfolio(portfolio_, iniPath_);
+  } catch (const PelmError&) {
+    loadFailure = std::current_exception();
+  }
   ui_->KeeperRemain->setText(portfolio_.KeeperRemain);
   ui_->Chart1->SetDecimalSeparator(portfolio_.Texts.Separator());
 
@@ -103,6 +113,7 @@ void TMainForm::FormCreate() {
   ui_->InterfaceBitmapMiddle->move(0, upper);
   ui_->InterfaceBitmapLower->move(0, upper + middle);
   resize(ui_->InterfaceBitmapUpper->width(), upper + middle + ui_->InterfaceBitmapLower->height());
+  if (loadFailure) std::rethrow_exception(loadFailure);
 }
 
 void TMainForm::ConnectHandlers() {
@@ -189,7 +200,12 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
   Guard([this] {
-    RecalculateAndSave(iniPath_);
+    try {
+      RecalculateAndSave(iniPath_);
+    } catch (const UnreadFileError&) {
+      // The start has already said why this file is not saved; say it once.
+      if (portfolio_.UnreadFile.isEmpty()) throw;
+    }
     PelmGridSelectCell(0, 0);
   });
 }
@@ -205,10 +221,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::FormDestroy(bool mayAsk) {
   if (!mayAsk) {
-    // Nobody is there to answer: save what can be saved and end.
+    // Nobody is there to answer: save what can be saved, say on the error stream what could
+    // not be, and end.
     try {
       RecalculateAndSave(iniPath_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "myPELM: %s\n", error.what());
     }
     return true;
   }
