@@ -1,11 +1,13 @@
 #include "app/grid_model.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTableView>
+#include <QToolTip>
 
 #include "portfolio/ini_file.h"
 
@@ -84,6 +86,20 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   return editor;
 }
 
+namespace {
+
+// The text stands 2 pixels off the cell's left edge and 1 off its right.
+QRect CellTextRect(const QStyleOptionViewItem& option) {
+  return option.rect.adjusted(2, 0, -1, 0);
+}
+
+}  // namespace
+
+FittedText CellDelegate::Fit(const QStyleOptionViewItem& option, const QModelIndex& index) {
+  return FitText(index.data(Qt::DisplayRole).toString(), QFontMetricsF(option.font),
+                 CellTextRect(option).width());
+}
+
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
   const bool selected = option.state & QStyle::State_Selected;
@@ -91,9 +107,22 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
                            : option.palette.color(QPalette::Text));
   painter->setFont(option.font);
-  painter->drawText(option.rect.adjusted(2, 0, -1, 0),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    index.data(Qt::DisplayRole).toString());
+  DrawFittedText(*painter, CellTextRect(option),
+                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Fit(option, index));
+}
+
+bool CellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                             const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event->type() != QEvent::ToolTip) {
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  }
+  if (Fit(option, index).Altered()) {
+    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+  } else {
+    QToolTip::hideText();
+    event->ignore();
+  }
+  return true;
 }
 
 void CellDelegate::CommitOpenEditor() {

@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 #include <QValidator>
 
+#include "app/widgets/fitted_text.h"
 #include "portfolio/text_table.h"
 
 class QTableView;
@@ -46,10 +47,15 @@ class CellDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
-  // A cell is a line of plain text clipped at its right edge; drawn directly, which is several
-  // times cheaper than the style's general item painting.
+  // A cell is a line of plain text, squeezed into the cell when it is wider; drawn directly,
+  // which is several times cheaper than the style's general item painting.
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
+  // Hovering a cell whose text had to be squeezed or cut shows the whole text.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+  // How a cell's text is drawn in the cell `option` describes.
+  static FittedText Fit(const QStyleOptionViewItem& option, const QModelIndex& index);
   void CommitOpenEditor();
 
  private:

@@ -33,6 +33,12 @@ void SetCaption(QLabel* label, const QString& text) {
   label->setText(text);
   label->resize(label->fontMetrics().horizontalAdvance(text), label->height());
 }
+void SetCaption(FittedLabel* label, const QString& text) {
+  label->SetCaption(text);
+}
+
+// Between a figure and whatever stands right of it.
+constexpr int kTextGap = 3;
 
 bool OnWayland() {
   return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -107,6 +113,10 @@ void TMainForm::FormCreate() {
   }
   ui_->KeeperRemain->setText(portfolio_.KeeperRemain);
   ui_->Chart1->SetDecimalSeparator(portfolio_.Texts.Separator());
+
+  for (FittedLabel* figure : findChildren<FittedLabel*>()) {
+    figure->setRoom(RoomBeside(*figure, kTextGap));
+  }
 
   const int upper = ui_->InterfaceBitmapUpper->height();
   const int middle = ui_->InterfaceBitmapMiddle->height();
@@ -345,9 +355,9 @@ void TMainForm::SetHeading(const QString& text) {
   SetCaption(ui_->Label2, text);
 }
 
-QLabel* TMainForm::Figure(int figure) const {
-  QLabel* const figures[] = {ui_->Label48, ui_->Label49, ui_->Label50, ui_->Label51,
-                             ui_->Label52, ui_->Label53, ui_->Label54, ui_->Label55};
+FittedLabel* TMainForm::Figure(int figure) const {
+  FittedLabel* const figures[] = {ui_->Label48, ui_->Label49, ui_->Label50, ui_->Label51,
+                                  ui_->Label52, ui_->Label53, ui_->Label54, ui_->Label55};
   return figures[figure];
 }
 

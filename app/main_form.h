@@ -20,6 +20,7 @@ class TMainForm;
 namespace pelm {
 
 class CellDelegate;
+class FittedLabel;
 class PelmPicture;
 
 // The one window of the program. It owns every control and the portfolio; each handler is
@@ -94,7 +95,7 @@ class TMainForm : public QWidget, private DetailPanelView {
   void ShowTotals();
   void ConnectHandlers();
   void PressTool(PelmPicture* tool, PelmPicture* pressedLook);
-  QLabel* Figure(int figure) const;  // Label48..Label55
+  FittedLabel* Figure(int figure) const;  // Label48..Label55
   QList<QWidget*> TableView() const;
   QList<QWidget*> ChartBlock() const;
   void FillByMeasure(int column);

@@ -1,0 +1,190 @@
+#include "fitted_text.h"
+
+#include "shape.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolTip>
+#include <cmath>
+
+namespace pelm {
+
+namespace {
+
+// Shows the hover text of a widget, or hides a tooltip left from elsewhere when there is none.
+bool ShowHoverText(QWidget* widget, QEvent* event, const QString& text) {
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, widget);
+  }
+  return true;
+}
+
+QString HoverTextOf(const QWidget& widget, const QString& text, const FittedText& fit) {
+  if (!widget.toolTip().isEmpty()) return widget.toolTip();
+  return fit.Altered() ? text : QString();
+}
+
+}  // namespace
+
+FittedText FitText(const QString& text, const QFontMetricsF& metrics, double room) {
+  FittedText fit{text, 1, metrics.horizontalAdvance(text), true};
+  if (room < 0 || fit.Width <= room) return fit;
+  if (fit.Width * kMinTextStretch <= room) {
+    fit.Stretch = room / fit.Width;
+    fit.Width = room;
+    return fit;
+  }
+  fit.Text = metrics.elidedText(text, Qt::ElideRight, room / kMinTextStretch);
+  fit.Stretch = kMinTextStretch;
+  fit.Width = std::min(room, metrics.horizontalAdvance(fit.Text) * kMinTextStretch);
+  fit.Whole = false;
+  return fit;
+}
+
+int RoomBeside(const QWidget& widget, int gap) {
+  const QWidget* parent = widget.parentWidget();
+  if (parent == nullptr) return -1;
+  const QRect own = widget.geometry();
+  int end = -1;
+  const auto bound = [&end](int x) { end = end < 0 ? x : std::min(end, x); };
+  for (const QObject* child : parent->children()) {
+    const auto* other = qobject_cast<const QWidget*>(child);
+    if (other == nullptr || other == &widget) continue;
+    const QRect r = other->geometry();
+    const bool text = qobject_cast<const QLabel*>(other) || qobject_cast<const QLineEdit*>(other);
+    if (text && r.left() > own.left() && r.top() < own.bottom() + 1 && r.bottom() + 1 > own.top()) {
+      bound(r.left());
+    } else if (qobject_cast<const PelmShape*>(other) && r.contains(own.topLeft())) {
+      // Inside its one-pixel outline.
+      bound(r.right());
+    }
+  }
+  return end < 0 ? -1 : std::max(0, end - gap - own.left());
+}
+
+void DrawFittedText(QPainter& painter, const QRectF& rect, int flags, const FittedText& fit) {
+  if (!fit.Altered()) {
+    painter.drawText(rect, flags, fit.Text);
+    return;
+  }
+  painter.save();
+  painter.setClipRect(rect, Qt::IntersectClip);
+  painter.translate(rect.left(), 0);
+  painter.scale(fit.Stretch, 1);
+  painter.drawText(QRectF(0, rect.top(), rect.width() / fit.Stretch, rect.height()),
+                   (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft, fit.Text);
+  painter.restore();
+}
+
+// --- FittedLabel ------------------------------------------------------------------------------
+
+FittedLabel::FittedLabel(QWidget* parent) : QLabel(parent) {}
+
+void FittedLabel::setRoom(int width) {
+  room_ = width;
+  SizeToText();
+  update();
+}
+
+void FittedLabel::SetCaption(const QString& text) {
+  setText(text);
+  SizeToText();
+}
+
+void FittedLabel::SizeToText() {
+  const FittedText fit = Fit();
+  // A text that fits takes the width it always took.
+  const int width = fit.Altered() ? static_cast<int>(std::ceil(fit.Width))
+                                  : fontMetrics().horizontalAdvance(text());
+  resize(width, height());
+}
+
+FittedText FittedLabel::Fit() const {
+  const QMargins m = contentsMargins();
+  const int margins = m.left() + m.right() + 2 * std::max(margin(), 0);
+  return FitText(text(), QFontMetricsF(font(), this), room_ < 0 ? -1 : room_ - margins);
+}
+
+QString FittedLabel::HoverText() const {
+  return HoverTextOf(*this, text(), Fit());
+}
+
+bool FittedLabel::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) return ShowHoverText(this, event, HoverText());
+  return QLabel::event(event);
+}
+
+void FittedLabel::paintEvent(QPaintEvent* event) {
+  const FittedText fit = Fit();
+  if (!fit.Altered()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  painter.setFont(font());
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+  const int vertical = alignment() & Qt::AlignVertical_Mask;
+  DrawFittedText(painter, contentsRect().marginsRemoved({margin(), margin(), margin(), margin()}),
+                 vertical | Qt::TextSingleLine, fit);
+}
+
+// --- FittedLineEdit ---------------------------------------------------------------------------
+
+FittedLineEdit::FittedLineEdit(QWidget* parent) : QLineEdit(parent) {
+  // Text set from outside puts the cursor at its end, which scrolls the beginning away.
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (!hasFocus()) setCursorPosition(0);
+  });
+}
+
+QRectF FittedLineEdit::TextRect() const {
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  const QRect contents = style()
+                             ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                             .marginsRemoved(textMargins());
+  constexpr int kHorizontalMargin = 2;  // the edit box's own, between its contents and the text
+  return QRectF(contents).adjusted(kHorizontalMargin, 0, -kHorizontalMargin, 0);
+}
+
+FittedText FittedLineEdit::Fit() const {
+  return FitText(text(), QFontMetricsF(font(), this), TextRect().width());
+}
+
+QString FittedLineEdit::HoverText() const {
+  return HoverTextOf(*this, text(), Fit());
+}
+
+bool FittedLineEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) return ShowHoverText(this, event, HoverText());
+  return QLineEdit::event(event);
+}
+
+void FittedLineEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  setCursorPosition(0);
+}
+
+void FittedLineEdit::paintEvent(QPaintEvent* event) {
+  const FittedText fit = Fit();
+  if (hasFocus() || !fit.Altered()) {
+    QLineEdit::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  painter.setFont(font());
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  DrawFittedText(painter, TextRect(), Qt::AlignVCenter | Qt::TextSingleLine, fit);
+}
+
+}  // namespace pelm
