@@ -16,6 +16,7 @@
 #include "portfolio/file_access.h"
 #include "portfolio/portfolio_file.h"
 #include "ui_main_form.h"
+#include "valuation/exact_totals.h"
 #include "valuation/recalculation.h"
 
 namespace pelm {
@@ -295,15 +296,17 @@ void TMainForm::CommitEdits() {
 
 void TMainForm::RecalculateAndSave(const QString& path) {
   CommitEdits();
-  // Whatever the recalculation wrote before a failure is shown too.
-  struct ShowAfter {
-    TMainForm* form;
-    ~ShowAfter() { form->ShowTotals(); }
-  } showAfter{this};
-  pelm::RecalculateAndSave(portfolio_, path);
+  try {
+    pelm::RecalculateAndSave(portfolio_, path);
+  } catch (...) {
+    // Whatever the recalculation wrote before the failure is shown too.
+    ShowTotals(false);
+    throw;
+  }
+  ShowTotals(true);
 }
 
-void TMainForm::ShowTotals() {
+void TMainForm::ShowTotals(bool complete) {
   const TotalLabels& t = portfolio_.Totals;
   SetCaption(ui_->TotalPies, t.TotalPies);
   SetCaption(ui_->TotalPriceFirst, t.TotalPriceFirst);
@@ -318,9 +321,28 @@ void TMainForm::ShowTotals() {
   SetCaption(ui_->MiddleDividendPercent, t.MiddleDividendPercent);
   SetCaption(ui_->TotalDividents, t.TotalDividents);
   SetCaption(ui_->FullTotalCurrency, t.FullTotalCurrency);
+  ShowExactTotals(complete);
   if (ui_->KeeperRemain->text() != portfolio_.KeeperRemain) {
     ui_->KeeperRemain->setText(portfolio_.KeeperRemain);
   }
+}
+
+// Hovering a total shows the sum its caption rounds; nothing after a recalculation that did not
+// finish, since the cells may then be newer than the captions.
+void TMainForm::ShowExactTotals(bool complete) {
+  ExactTotals exact;
+  if (complete) exact = ComputeExactTotals(portfolio_);
+  const std::pair<FittedLabel*, const QString*> totals[] = {
+      {ui_->TotalPies, &exact.TotalPies},
+      {ui_->TotalPriceFirst, &exact.TotalPriceFirst},
+      {ui_->TotalPriceCurrentBuy, &exact.TotalPriceCurrentBuy},
+      {ui_->TotalPriceCurrentSell, &exact.TotalPriceCurrentSell},
+      {ui_->TotalProfitilityBuy, &exact.TotalProfitilityBuy},
+      {ui_->TotalProfitilitySell, &exact.TotalProfitilitySell},
+      {ui_->DividendsTotal, &exact.DividendsTotal},
+      {ui_->TotalDividents, &exact.TotalDividents},
+      {ui_->FullTotalCurrency, &exact.FullTotalCurrency}};
+  for (const auto& [label, text] : totals) label->setToolTip(*text);
 }
 
 void TMainForm::PelmGridDblClick() {

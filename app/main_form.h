@@ -92,7 +92,8 @@ class TMainForm : public QWidget, private DetailPanelView {
   bool Guard(Handler&& handler);
   void RecalculateAndSave(const QString& path);
   void CommitEdits();
-  void ShowTotals();
+  void ShowTotals(bool complete);
+  void ShowExactTotals(bool complete);
   void ConnectHandlers();
   void PressTool(PelmPicture* tool, PelmPicture* pressedLook);
   FittedLabel* Figure(int figure) const;  // Label48..Label55

@@ -1,0 +1,165 @@
+#include "fitted_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QHelpEvent>
+#include <QImage>
+#include <QTest>
+#include <QToolTip>
+
+namespace pelm {
+namespace {
+
+QFont FormFont() {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(11);
+  return font;
+}
+
+// Columns of `image` that hold anything darker than the background.
+int InkRight(const QImage& image) {
+  int right = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 160) right = std::max(right, x);
+    }
+  }
+  return right;
+}
+
+TEST(FitTextTest, SqueezesDownToTheFloorAndCutsBelowIt) {
+  const QFontMetricsF metrics(FormFont());
+  const QString text = QStringLiteral("1234567,89");
+  const double natural = metrics.horizontalAdvance(text);
+  struct Case {
+    const char* name;
+    double room;
+    double stretch;  // expected
+    bool whole;
+  };
+  const Case cases[] = {
+      {"unlimited", -1, 1, true},
+      {"exactly as wide", natural, 1, true},
+      {"a little narrower", natural * 0.9, 0.9, true},
+      {"at the floor", natural * kMinTextStretch, kMinTextStretch, true},
+      {"below the floor", natural * kMinTextStretch - 4, kMinTextStretch, false},
+      {"no room at all", 0, kMinTextStretch, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FittedText fit = FitText(text, metrics, c.room);
+    EXPECT_NEAR(fit.Stretch, c.stretch, 1e-9);
+    EXPECT_EQ(fit.Whole, c.whole);
+    if (c.room >= 0) {
+      EXPECT_LE(fit.Width, c.room + 1e-9);
+    }
+    if (c.whole) {
+      EXPECT_EQ(fit.Text, text);
+    } else if (c.room > 0) {
+      // Never cut silently: the beginning and an ellipsis.
+      EXPECT_TRUE(fit.Text.endsWith(QChar(0x2026))) << fit.Text.toStdString();
+      EXPECT_TRUE(text.startsWith(fit.Text.chopped(1)));
+    }
+    EXPECT_EQ(fit.Altered(), c.stretch < 1 || !c.whole);
+  }
+}
+
+// A label whose text fits looks exactly like a plain label; a wider one stays in its room with
+// its text squeezed, not cut, and says the whole text on hover.
+TEST(FittedLabelTest, DrawsAFittingTextAsAPlainLabelAndSqueezesAWiderOne) {
+  QWidget parent;
+  parent.setFont(FormFont());
+  parent.resize(300, 40);
+  QPalette palette = parent.palette();
+  palette.setColor(QPalette::Window, QColor(215, 215, 215));
+  palette.setColor(QPalette::WindowText, Qt::black);
+  parent.setPalette(palette);
+  QLabel plain(&parent);
+  FittedLabel fitted(&parent);
+  for (QLabel* label : {&plain, static_cast<QLabel*>(&fitted)}) label->setGeometry(0, 0, 10, 13);
+  fitted.setRoom(34);
+
+  const QString narrow = QStringLiteral("7,09");
+  plain.setText(narrow);
+  plain.resize(plain.fontMetrics().horizontalAdvance(narrow), 13);
+  fitted.SetCaption(narrow);
+  EXPECT_EQ(fitted.size(), plain.size());
+  EXPECT_EQ(fitted.grab().toImage(), plain.grab().toImage());
+  EXPECT_TRUE(fitted.HoverText().isEmpty());
+
+  const QString wide = QStringLiteral("-98765,43");
+  ASSERT_GT(fitted.fontMetrics().horizontalAdvance(wide), 34);
+  fitted.SetCaption(wide);
+  const FittedText fit = fitted.Fit();
+  EXPECT_TRUE(fit.Whole);
+  EXPECT_LT(fit.Stretch, 1);
+  EXPECT_LE(fitted.width(), 34);
+  // The squeezed text reaches the end of its room: it is drawn whole, not cut short.
+  const int ink = InkRight(fitted.grab().toImage());
+  EXPECT_GE(ink, fitted.width() - 4);
+  EXPECT_EQ(fitted.HoverText(), wide);
+
+  // A tooltip of its own wins over the whole text.
+  fitted.setToolTip(QStringLiteral("-98 765,43"));
+  EXPECT_EQ(fitted.HoverText(), QStringLiteral("-98 765,43"));
+}
+
+TEST(FittedLabelTest, HoverShowsTheWholeTextOnlyWhenItWasAltered) {
+  QWidget parent;
+  parent.setFont(FormFont());
+  parent.resize(300, 40);
+  FittedLabel label(&parent);
+  label.setGeometry(0, 0, 10, 13);
+  label.setRoom(40);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  for (const QString& text : {QStringLiteral("1,2346E7"), QStringLiteral("12")}) {
+    label.SetCaption(text);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), label.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&label, &hover);
+    const bool altered = label.Fit().Altered();
+    EXPECT_EQ(QToolTip::isVisible(), altered) << text.toStdString();
+    if (altered) {
+      EXPECT_EQ(QToolTip::text(), text);
+    }
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+  }
+}
+
+TEST(FittedLineEditTest, ShowsTheBeginningAndTheWholeTextWhileUnfocused) {
+  QWidget parent;
+  parent.setFont(FormFont());
+  parent.resize(200, 60);
+  FittedLineEdit wallet(&parent);
+  wallet.setGeometry(10, 10, 45, 17);
+  QLineEdit other(&parent);
+  other.setGeometry(10, 35, 45, 17);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  parent.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+  other.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other.hasFocus(); }, 2000));
+
+  const QString text = QStringLiteral("15230,75");
+  wallet.setText(text);
+  EXPECT_EQ(wallet.cursorPosition(), 0);
+  FittedText fit = wallet.Fit();
+  ASSERT_TRUE(fit.Altered()) << "the box is meant to be too narrow for the text";
+  EXPECT_TRUE(fit.Whole);
+  EXPECT_LE(fit.Width, wallet.TextRect().width());
+  EXPECT_EQ(wallet.HoverText(), text);
+  EXPECT_GE(InkRight(wallet.grab().toImage()), wallet.TextRect().right() - 4);
+
+  // Editing at the end, then leaving: the beginning is what shows again.
+  wallet.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wallet.hasFocus(); }, 2000));
+  wallet.end(false);
+  other.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !wallet.hasFocus(); }, 2000));
+  EXPECT_EQ(wallet.cursorPosition(), 0);
+}
+
+}  // namespace
+}  // namespace pelm

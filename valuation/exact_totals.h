@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include "portfolio/portfolio.h"
+
+namespace pelm {
+
+// The values the total captions round, for a reader who wants every digit: each is taken in
+// extended precision from the same texts the recalculation reads, and written with as many
+// decimals as those texts carry, thousands grouped. The percentages are not sums and have none.
+struct ExactTotals {
+  QString TotalPies;
+  QString TotalPriceFirst;
+  QString TotalPriceCurrentBuy;
+  QString TotalPriceCurrentSell;
+  QString TotalProfitilityBuy;
+  QString TotalProfitilitySell;
+  QString DividendsTotal;
+  QString TotalDividents;
+  QString FullTotalCurrency;
+};
+
+// From the texts as the last recalculation left them. Throws PelmError at a text that is not a
+// number, where the recalculation itself would have stopped.
+ExactTotals ComputeExactTotals(const Portfolio& portfolio);
+
+// "274 753,40" with the separator ",", "274,753.40" with ".": rounded to `decimals` places, the
+// integer part grouped by threes.
+QString GroupedText(long double value, int decimals, QChar separator);
+
+}  // namespace pelm
