@@ -114,6 +114,8 @@ void TMainForm::FormCreate() {
   }
   ui_->KeeperRemain->setText(portfolio_.KeeperRemain);
   ui_->Chart1->SetDecimalSeparator(portfolio_.Texts.Separator());
+  // The selector column lies over the chart's right edge; it moves with the chart.
+  ui_->Chart1->SetMarksRight(ui_->Shape4->x() - ui_->Chart1->x());
 
   for (FittedLabel* figure : findChildren<FittedLabel*>()) {
     figure->setRoom(RoomBeside(*figure, kTextGap));

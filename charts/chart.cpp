@@ -195,7 +195,7 @@ QString ValueMarkText(double value, QChar decimalSeparator) {
 }
 
 ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
-                      const QFontMetricsF& metrics, QChar decimalSeparator) {
+                      const QFontMetricsF& metrics, QChar decimalSeparator, double marksRight) {
   const auto drawn = [](double value) { return std::isfinite(value) && value > 0; };
   long double total = 0;  // wide enough that two huge values do not overflow
   for (const ChartPoint& p : points) {
@@ -255,14 +255,14 @@ ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
         rect.moveRight(std::min(rect.right(), center.x() - halfChord));
       }
     }
-    ClampHorizontally(rect, area.width());
+    ClampHorizontally(rect, std::min(area.width(), marksRight));
     layout.Marks[k].Leader = Leader(bases[k], tips[k], rect);
   }
   return layout;
 }
 
 ChartLayout LayOutBars(const std::vector<ChartPoint>& points, const QSizeF& area,
-                       const QFontMetricsF& metrics, QChar decimalSeparator) {
+                       const QFontMetricsF& metrics, QChar decimalSeparator, double marksRight) {
   ChartLayout layout;
   if (points.empty()) return layout;
   const double width = area.width();
@@ -327,7 +327,8 @@ ChartLayout LayOutBars(const std::vector<ChartPoint>& points, const QSizeF& area
     for (size_t i = 0; i < points.size(); ++i) {
       const bool down = values[i] < 0;
       const double edge = down ? tips[i].y() + kMarkGap : tips[i].y() - kMarkGap;
-      const QRectF rect = PlaceBarMark(sizes[i], tips[i].x(), edge, down, obstacles, width);
+      const QRectF rect =
+          PlaceBarMark(sizes[i], tips[i].x(), edge, down, obstacles, std::min(width, marksRight));
       const QPointF& base = bases[i];
       const QPointF& tip = tips[i];
       overTop = std::max(overTop, -rect.top());
@@ -366,14 +367,23 @@ void Chart::SetDecimalSeparator(QChar separator) {
   update();
 }
 
+void Chart::SetMarksRight(int x) {
+  if (x == marksRight_) return;
+  marksRight_ = x;
+  update();
+}
+
 ChartLayout Chart::Layout() const {
   const QFontMetricsF metrics(font());
   const QSizeF area(size());
+  const double marksRight =
+      marksRight_ < 0 ? std::numeric_limits<double>::infinity() : double(marksRight_);
   ChartLayout layout;
   for (const ChartSeries& series : series_) {
-    ChartLayout part = series.SeriesKind() == ChartSeries::Kind::Pie
-                           ? LayOutPie(series.Points(), area, metrics, decimalSeparator_)
-                           : LayOutBars(series.Points(), area, metrics, decimalSeparator_);
+    ChartLayout part =
+        series.SeriesKind() == ChartSeries::Kind::Pie
+            ? LayOutPie(series.Points(), area, metrics, decimalSeparator_, marksRight)
+            : LayOutBars(series.Points(), area, metrics, decimalSeparator_, marksRight);
     if (!part.PieRect.isNull()) layout.PieRect = part.PieRect;
     layout.Slices.insert(layout.Slices.end(), part.Slices.begin(), part.Slices.end());
     layout.Bars.insert(layout.Bars.end(), part.Bars.begin(), part.Bars.end());

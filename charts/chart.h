@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "portfolio/portfolio.h"
@@ -99,14 +100,17 @@ constexpr double kBarWidthShare = 0.9;
 // The pie: a circle of kPieRadius in the middle of the area. Values <= 0 (and non-finite ones)
 // have no slice and no mark; the rest share the circle. The first slice starts kPieRotation
 // degrees counter-clockwise from 3 o'clock and the following ones continue counter-clockwise.
+// Marks stay left of `marksRight` (the area's width when it is wider or not given).
 ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
-                      const QFontMetricsF& metrics, QChar decimalSeparator);
+                      const QFontMetricsF& metrics, QChar decimalSeparator,
+                      double marksRight = std::numeric_limits<double>::infinity());
 
 // The bars: one slot per point from left to right, the bar kBarWidthShare of it. Positive values
 // rise from the zero line, negative ones hang below it, a zero value is a flat bar on it. The
 // value scale leaves room for the marks above and below.
 ChartLayout LayOutBars(const std::vector<ChartPoint>& points, const QSizeF& area,
-                       const QFontMetricsF& metrics, QChar decimalSeparator);
+                       const QFontMetricsF& metrics, QChar decimalSeparator,
+                       double marksRight = std::numeric_limits<double>::infinity());
 
 // The chart: a flat silver area without frame, legend, axes or title, with a pie series (index 0,
 // "Series1") and a bar series (index 1, "Series2"). Each series draws itself when it has points.
@@ -124,6 +128,11 @@ class Chart : public QWidget {
   QChar DecimalSeparator() const { return decimalSeparator_; }
   void SetDecimalSeparator(QChar separator);
 
+  // Where the room for marks ends, in the chart's pixels: controls laid over the chart's right
+  // part would hide them. Negative for the whole width.
+  int MarksRight() const { return marksRight_; }
+  void SetMarksRight(int x);
+
   // What a paint would draw now, bars first, then the pie.
   ChartLayout Layout() const;
 
@@ -135,6 +144,7 @@ class Chart : public QWidget {
  private:
   std::array<ChartSeries, kSeriesCount> series_;
   QChar decimalSeparator_ = QLatin1Char(',');
+  int marksRight_ = -1;
 };
 
 }  // namespace pelm

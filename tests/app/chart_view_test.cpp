@@ -128,5 +128,42 @@ TEST_F(ChartViewTest, ToolPressedWhileTheChartShowsLeavesTheKeptPictureAlone) {
   EXPECT_EQ(ui().Notopad->pixmap().toImage(), QPixmap(":/images/notopad.png").toImage());
 }
 
+// Twelve held instruments with long names: whichever measure or kind is drawn, no mark lies under
+// a control of the selector column.
+TEST_F(ChartViewTest, MarksStayClearOfTheSelectors) {
+  QByteArray ini = "[Instruments]\r\n";
+  for (int row = 0; row < 12; ++row) {
+    const QByteArray r = QByteArray::number(row);
+    ini += r + "name=Instrument number " + r + "\r\n" + r +
+           "number=" + QByteArray::number(100 + row * 37) + "\r\n" + r +
+           "buycurrent=" + QByteArray::number(1000 + row * 211) + ",5\r\n" + r +
+           "dividents wait=" + QByteArray::number(10 + row * 3) + "\r\n";
+  }
+  WriteIni(ini);
+  Open();
+  QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(form->ChartShown());
+  const QWidget* selectors[] = {ui().Shape4,       ui().RadioButton1, ui().RadioButton2,
+                                ui().RadioButton3, ui().Label11,      ui().Label18,
+                                ui().Label12,      ui().Label43,      ui().Label16,
+                                ui().Bevel1,       ui().Panel1};
+  for (QRadioButton* kind : {ui().RadioButton5, ui().RadioButton4}) {
+    for (QRadioButton* measure : {ui().RadioButton2, ui().RadioButton3, ui().RadioButton1}) {
+      kind->setChecked(true);
+      measure->setChecked(true);
+      SCOPED_TRACE((kind->text() + u' ' + measure->text()).toStdString());
+      const ChartLayout layout = ui().Chart1->Layout();
+      ASSERT_EQ(layout.Marks.size(), 12u);
+      for (const ChartMark& mark : layout.Marks) {
+        const QRectF inForm = mark.Rect.translated(ui().Chart1->pos());
+        for (const QWidget* selector : selectors) {
+          EXPECT_FALSE(inForm.intersects(QRectF(selector->geometry())))
+              << mark.Text.toStdString() << " under " << selector->objectName().toStdString();
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelm::testing
