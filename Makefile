@@ -1,11 +1,14 @@
 # The two commands: `make run` and `make test`.
 BUILD ?= build
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = number_text ini_round_trip portfolio
 PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench install package clean
+.PHONY: all deps configure build run test bench fuzz install package clean
 
 all: build
 
@@ -32,6 +35,22 @@ bench: deps
 
 # Installs the program, its menu entry, icons and software-centre file under PREFIX
 # (DESTDIR=... stages them elsewhere).
+# Runs each fuzz target for FUZZ_SECONDS, starting from the committed corpus; new inputs go to
+# $(FUZZ_BUILD)/corpus, findings to $(FUZZ_BUILD)/findings.
+fuzz:
+	@scripts/install-deps fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPELM_BUILD_TESTS=ON \
+	  -DPELM_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@mkdir -p $(FUZZ_BUILD)/findings
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  $(FUZZ_BUILD)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- $(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t \
+	    || exit 1; \
+	done
+
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -44,4 +63,4 @@ package: deps
 	@ls mypelm_*.deb
 
 clean:
-	@rm -rf $(BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) mypelm_*.deb
+	@rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) mypelm_*.deb
