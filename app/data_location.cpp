@@ -37,7 +37,9 @@ FileSpot Probe(const QString& path) {
   FileSpot spot;
   spot.path = file.absoluteFilePath();
   spot.exists = file.exists();
-  spot.fileWritable = spot.exists && file.isFile() && file.isWritable();
+  // Something there that is not a plain file (a FIFO, a device) is the load's to report, with
+  // its reason; no save ever replaces it.
+  spot.fileWritable = spot.exists && file.isWritable();
   spot.folderWritable = folder.isDir() && folder.isWritable();
   return spot;
 }

@@ -2,10 +2,12 @@
 // and nothing the window does afterwards writes over it.
 
 #include <errno.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 
+#include "app/data_location.h"
 #include "form_fixture.h"
 #include "portfolio/file_calls.h"
 
@@ -103,6 +105,20 @@ TEST_F(UnreadableFileTest, ASnapshotStillKeepsTheChanges) {
   ASSERT_TRUE(snapshot.open(QIODevice::ReadOnly));
   EXPECT_TRUE(snapshot.readAll().contains("\r\n1name=Lukoil\r\n"));
   EXPECT_EQ(ReadIni(), kStored);
+}
+
+TEST_F(UnreadableFileTest, SomethingThatIsNotAFileIsReportedByTheLoad) {
+  ASSERT_EQ(mkfifo(QFile::encodeName(IniFile()).constData(), 0600), 0);
+  const DataLocation location =
+      DecideDataLocation(ProbeLocation(dir.filePath("mypelm"), {}, dir.filePath("data"), {}));
+  EXPECT_EQ(location.error, "");
+  EXPECT_EQ(location.iniPath, IniFile());
+  Open();
+  EXPECT_EQ(boxes->errors,
+            std::vector<QString>{"Unable to read " + IniFile() +
+                                 ": it is not a regular file. Changes will not be saved to this "
+                                 "file."});
+  EXPECT_FALSE(QFileInfo(IniFile()).isFile());
 }
 
 TEST_F(FormTest, LeftoversOfAnInterruptedSaveGoAtStart) {
