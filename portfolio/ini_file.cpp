@@ -440,23 +440,24 @@ QString IniFile::ReadString(const QString& section, const QString& key,
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   Impl& d = *impl_;
   // Keep what the file will read back as, so that reads before the save agree with it.
-  const qint32 written = qint32(d.values.size());
-  d.values.push_back(Decode(EncodeCp1251(OneLine(value))));
+  QString stored = Decode(EncodeCp1251(OneLine(value)));
+  const auto store = [&d, &stored](Impl::Key& key) {
+    if (key.written < 0) {
+      key.written = qint32(d.values.size());
+      d.values.push_back(std::move(stored));
+    } else {
+      d.values[key.written] = std::move(stored);
+    }
+  };
   int s = d.FindSection(section);
   const int found = s < 0 ? -1 : d.FindKeyLower(s, key.toLower());
   if (found >= 0) {
-    Impl::Key& existing = d.keys[found];
-    if (existing.written >= 0) {
-      d.values[existing.written] = std::move(d.values.back());
-      d.values.pop_back();
-    } else {
-      existing.written = written;
-    }
+    store(d.keys[found]);
     return;
   }
   if (s < 0) s = d.AddSection({d.AddName(section), -1});
   Impl::Key added{d.AddName(key), s};
-  added.written = written;
+  store(added);
   const int k = d.AddKey(added);
   Impl::Section& owner = d.sections[s];
   if (owner.lastAdded >= 0) {
