@@ -31,6 +31,7 @@ bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELM_BUILD_TESTS=OFF -DPELM_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@$(BENCH_BUILD)/bench/pelm_bench
+	@$(BENCH_BUILD)/bench/history_bench
 	@bench/startup.sh $(BENCH_BUILD)
 
 # Installs the program, its menu entry, icons and software-centre file under PREFIX

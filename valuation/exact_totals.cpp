@@ -69,6 +69,13 @@ class ExactSums {
     return sum;
   }
 
+  // The wallet as typed plus the holdings at the buying price.
+  Exact FullTotal(const Exact& buy) const {
+    Exact full = Text(p_.KeeperRemain);
+    full += buy;
+    return full;
+  }
+
   QString Written(const Exact& exact) const {
     return GroupedText(exact.Value, exact.Places, p_.Texts.Separator());
   }
@@ -104,8 +111,6 @@ ExactTotals ComputeExactTotals(const Portfolio& portfolio) {
   const Exact first = sums.FirstPurchase();
   const Exact buy = sums.Column(Pelm::PriceCurrentBuy);
   const Exact sell = sums.Column(Pelm::PriceCurrentSell);
-  Exact full = sums.Text(portfolio.KeeperRemain);
-  full += buy;
   ExactTotals exact;
   exact.TotalPies = sums.Written(sums.Column(Pelm::Number));
   exact.TotalPriceFirst = sums.Written(first);
@@ -115,8 +120,17 @@ ExactTotals ComputeExactTotals(const Portfolio& portfolio) {
   exact.TotalProfitilitySell = sums.Written(sell - first);
   exact.DividendsTotal = sums.Written(sums.Column(Pelm::DividendSum));
   exact.TotalDividents = sums.Written(sums.Dividents());
-  exact.FullTotalCurrency = sums.Written(full);
+  exact.FullTotalCurrency = sums.Written(sums.FullTotal(buy));
   return exact;
+}
+
+long double ExactFullTotalCurrency(const Portfolio& portfolio) {
+  const ExactSums sums(portfolio);
+  return sums.FullTotal(sums.Column(Pelm::PriceCurrentBuy)).Value;
+}
+
+long double ExactTotalDividents(const Portfolio& portfolio) {
+  return ExactSums(portfolio).Dividents().Value;
 }
 
 }  // namespace pelm

@@ -26,6 +26,11 @@ struct ExactTotals {
 // number, where the recalculation itself would have stopped.
 ExactTotals ComputeExactTotals(const Portfolio& portfolio);
 
+// The same two sums as numbers, for drawing them: the wallet plus the holdings at the buying
+// price (FullTotalCurrency) and every dividend received (TotalDividents). Throw as above.
+long double ExactFullTotalCurrency(const Portfolio& portfolio);
+long double ExactTotalDividents(const Portfolio& portfolio);
+
 // "274 753,40" with the separator ",", "274,753.40" with ".": rounded to `decimals` places, the
 // integer part grouped by threes.
 QString GroupedText(long double value, int decimals, QChar separator);

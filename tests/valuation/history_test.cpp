@@ -1,0 +1,287 @@
+#include "valuation/history.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <future>
+#include <map>
+#include <vector>
+
+#include "portfolio/errors.h"
+#include "portfolio/portfolio_file.h"
+#include "valuation/exact_totals.h"
+#include "valuation/recalculation.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace pelm {
+namespace {
+
+const QString kFixtures = QStringLiteral(PELM_TEST_DATA_DIR "/snapshots");
+
+QDateTime Local(int year, int month, int day, int hour, int minute) {
+  return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::LocalTime);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Every entry of a folder with its contents and modification time, to show nothing was written.
+std::map<QString, std::pair<QByteArray, QDateTime>> FolderState(const QString& folder) {
+  std::map<QString, std::pair<QByteArray, QDateTime>> state;
+  QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QFileInfo info(path);
+    state[info.fileName()] = {info.isFile() ? ReadFile(path) : QByteArray(), info.lastModified()};
+  }
+  return state;
+}
+
+// A portfolio as a missing file gives it, with the wallet, holdings and dividends filled in.
+struct Typed {
+  const char* delimiter;
+  const char* wallet;
+  std::vector<std::pair<const char*, const char*>> holdings;  // units, buying price
+  std::vector<const char*> dividends;
+};
+
+Portfolio Recalculated(const Typed& typed) {
+  Portfolio portfolio;
+  LoadPortfolio(portfolio, QStringLiteral("/nonexistent/mypelm.ini"));
+  portfolio.Texts = NumberTexts(QString::fromLatin1(typed.delimiter));
+  portfolio.KeeperRemain = QString::fromLatin1(typed.wallet);
+  for (int row = 0; row < int(typed.holdings.size()); ++row) {
+    portfolio.PelmGrid.SetCell(Pelm::Number, row, QString::fromLatin1(typed.holdings[row].first));
+    portfolio.PelmGrid.SetCell(Pelm::BuyCurrent, row,
+                               QString::fromLatin1(typed.holdings[row].second));
+  }
+  for (int row = 0; row < int(typed.dividends.size()); ++row) {
+    portfolio.DividentsGrid.SetCell(Dividents::Amount, row,
+                                    QString::fromLatin1(typed.dividends[row]));
+  }
+  Recalculate(portfolio);
+  return portfolio;
+}
+
+// The numbers behind the totals' tooltips: what the captions round, with every digit the texts
+// carry.
+TEST(ExactTotals, AsNumbersAreWhatTheTooltipsShow) {
+  struct Case {
+    Typed typed;
+    long double full;
+    const char* fullCaption;
+    const char* fullTooltip;
+    long double dividends;
+    const char* dividendsTooltip;
+  };
+  const Case cases[] = {
+      {{",", "15230,75", {{"10", "13"}, {"3", "1234.5"}}, {"1234,56", "100", "7.7"}},
+       19064.25L,
+       "19064",
+       "19 064,25",
+       1342.26L,
+       "1 342,26"},
+      // The holding enters as its cell shows it, 123460 rather than 123456.
+      {{".", "100,5", {{"2", "61728"}}, {}}, 123560.5L, "1.2356E5", "123,560.50", 0, "0.00"},
+      // Every digit of the wallet and the dividends, where the captions keep five.
+      {{",", "12345678,91", {}, {"0,1", "16777216", "1", "1"}},
+       12345678.91L,
+       "1,2346E7",
+       "12 345 678,91",
+       16777218.1L,
+       "16 777 218,10"},
+      {{",", "-50", {{"1", "20"}}, {"-3"}}, -30, "-30", "-30,00", -3, "-3,00"},
+  };
+  for (const Case& c : cases) {
+    const Portfolio portfolio = Recalculated(c.typed);
+    SCOPED_TRACE(c.fullTooltip);
+    EXPECT_EQ(portfolio.Totals.FullTotalCurrency, QString::fromLatin1(c.fullCaption));
+    const ExactTotals tooltips = ComputeExactTotals(portfolio);
+    EXPECT_EQ(tooltips.FullTotalCurrency, QString::fromUtf8(c.fullTooltip));
+    EXPECT_EQ(tooltips.TotalDividents, QString::fromUtf8(c.dividendsTooltip));
+    EXPECT_NEAR(double(ExactFullTotalCurrency(portfolio)), double(c.full), 1e-9);
+    EXPECT_NEAR(double(ExactTotalDividents(portfolio)), double(c.dividends), 1e-9);
+  }
+}
+
+class SnapshotFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& name : QDir(kFixtures).entryList(QDir::Files)) {
+      ASSERT_TRUE(QFile::copy(kFixtures + u'/' + name, Path(name)));
+    }
+  }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  QString Path(const char16_t* name) const { return Path(QString::fromUtf16(name)); }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(SnapshotFolder, EachSnapshotGivesTheRecalculatedSums) {
+  const QByteArray good = ReadFile(Path(u"Shortcut 2026-01-05 [10-00].ini"));
+  // Not snapshot names: left out, not counted.
+  for (const char16_t* name :
+       {u"Shortcut 2026-1-05 [10-00].ini", u"Shortcut 2026-02-30 [10-00].ini",
+        u"Shortcut 2026-01-06 [10-00].ini.bak", u"mypelm.ini"}) {
+    WriteFile(Path(name), good);
+  }
+  // Snapshot names on what is not a readable file: skipped and counted, never waited on.
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Shortcut 2026-03-20 [08-00].ini")));
+  const QByteArray fifo = QFile::encodeName(Path(u"Shortcut 2026-03-21 [08-00].ini"));
+  ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+  const auto before = FolderState(dir.path());
+
+  auto reading = std::async(std::launch::async, [&] { return ReadSnapshotHistory(dir.path()); });
+  if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "waits on the pipe";
+    // Lets each open of the pipe through, so that the test ends.
+    while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+      const int writer = open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+    }
+  }
+  const SnapshotHistory history = reading.get();
+
+  struct Expected {
+    QDateTime when;
+    long double full;
+    long double dividends;
+  };
+  const Expected expected[] = {
+      {Local(2026, 1, 5, 10, 0), 19064.25L, 1342.26L},
+      {Local(2026, 2, 2, 9, 30), 123560.5L, 0},
+  };
+  ASSERT_EQ(history.Samples.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const HistorySample& sample = history.Samples[i];
+    EXPECT_EQ(sample.When, expected[i].when);
+    EXPECT_NEAR(double(sample.FullTotalCurrency), double(expected[i].full), 1e-9);
+    EXPECT_NEAR(double(sample.TotalDividents), double(expected[i].dividends), 1e-9);
+  }
+  // The same figures as the program's own load and recalculation show.
+  for (const HistorySample& sample : history.Samples) {
+    Portfolio portfolio;
+    const QString name =
+        sample.When.toString(QStringLiteral("'Shortcut 'yyyy-MM-dd' ['hh-mm'].ini'"));
+    LoadPortfolio(portfolio, Path(name));
+    Recalculate(portfolio);
+    EXPECT_EQ(sample.FullTotalCurrency, ExactFullTotalCurrency(portfolio));
+    EXPECT_EQ(sample.TotalDividents, ExactTotalDividents(portfolio));
+    EXPECT_EQ(portfolio.Texts.GeneralText(sample.FullTotalCurrency, 5),
+              portfolio.Totals.FullTotalCurrency);
+    EXPECT_EQ(portfolio.Texts.GeneralText(sample.TotalDividents, 5),
+              portfolio.Totals.TotalDividents);
+  }
+  EXPECT_EQ(history.Skipped, 3);
+  EXPECT_EQ(
+      history.FirstSkipped,
+      QStringLiteral("Shortcut 2026-03-02 [18-45].ini: 'abc' is not a valid floating point value"));
+  EXPECT_EQ(FolderState(dir.path()), before);
+}
+
+TEST_F(SnapshotFolder, TheFirstReasonIsTheOldestSkippedSnapshots) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Shortcut 2025-12-31 [23-59].ini")));
+  const SnapshotHistory history = ReadSnapshotHistory(dir.path());
+  EXPECT_EQ(history.Samples.size(), 2u);
+  EXPECT_EQ(history.Skipped, 2);
+  EXPECT_EQ(history.FirstSkipped,
+            QStringLiteral("Shortcut 2025-12-31 [23-59].ini: it is not a regular file"));
+}
+
+TEST(SnapshotHistory, AMissingOrEmptyFolderHasNoSnapshots) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const QString& folder : {dir.path(), dir.filePath(QStringLiteral("Shortcuts"))}) {
+    const SnapshotHistory history = ReadSnapshotHistory(folder);
+    EXPECT_TRUE(history.Samples.empty());
+    EXPECT_EQ(history.Skipped, 0);
+    EXPECT_TRUE(history.FirstSkipped.isEmpty());
+  }
+}
+
+// Enough files to be read on several threads: the samples still come oldest first, each with
+// its own figures, and the first reason is still the oldest one.
+TEST(SnapshotHistory, ManySnapshotsComeInTimeOrder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDateTime start = Local(2024, 1, 1, 9, 0);
+  constexpr int kCount = 300;
+  for (int i = 0; i < kCount; ++i) {
+    const QDateTime when = start.addSecs(qint64(i) * 86400 + 60 * (i % 7));
+    const QString name = when.toString(QStringLiteral("'Shortcut 'yyyy-MM-dd' ['hh-mm'].ini'"));
+    const QByteArray units = i % 97 == 50 ? QByteArray("x") + QByteArray::number(i) : "2";
+    WriteFile(dir.filePath(name),
+              "[Instruments]\r\n0number=" + units +
+                  "\r\n0buycurrent=10\r\n[Dividents]\r\n0divident=" + QByteArray::number(i) +
+                  "\r\n[Currency]\r\nKeeperRemain=" + QByteArray::number(i) + ",5\r\n");
+  }
+  const SnapshotHistory history = ReadSnapshotHistory(dir.path());
+  EXPECT_EQ(history.Skipped, 3);  // 50, 147, 244
+  EXPECT_EQ(
+      history.FirstSkipped,
+      QStringLiteral("Shortcut 2024-02-20 [09-01].ini: 'x50' is not a valid floating point value"));
+  ASSERT_EQ(history.Samples.size(), size_t(kCount - 3));
+  size_t k = 0;
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 97 == 50) continue;
+    const HistorySample& sample = history.Samples[k++];
+    ASSERT_EQ(sample.When, start.addSecs(qint64(i) * 86400 + 60 * (i % 7))) << i;
+    ASSERT_EQ(sample.FullTotalCurrency, i + 20.5L) << i;
+    ASSERT_EQ(sample.TotalDividents, i) << i;
+  }
+}
+
+TEST(CurrentSample, RecalculatesACopyAndLeavesTheWindowsPortfolioAlone) {
+  Portfolio portfolio;
+  LoadPortfolio(portfolio, QStringLiteral("/nonexistent/mypelm.ini"));
+  portfolio.PelmGrid.SetCell(Pelm::Number, 0, QStringLiteral("4"));
+  portfolio.PelmGrid.SetCell(Pelm::BuyCurrent, 0, QStringLiteral("2.5"));
+  portfolio.DividentsGrid.SetCell(Dividents::Amount, 0, QStringLiteral("1.25"));
+  portfolio.KeeperRemain = QStringLiteral("100.5");
+  int changes = 0;
+  portfolio.PelmGrid.SetListener([&](int, int) { ++changes; });
+  portfolio.DividentsGrid.SetListener([&](int, int) { ++changes; });
+
+  const QDateTime now = Local(2026, 12, 17, 6, 0);
+  const HistorySample sample = CurrentSample(portfolio, now);
+  EXPECT_EQ(sample.When, now);
+  EXPECT_EQ(sample.FullTotalCurrency, 110.5L);
+  EXPECT_EQ(sample.TotalDividents, 1.25L);
+
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(portfolio.KeeperRemain, QStringLiteral("100.5"));
+  EXPECT_EQ(portfolio.PelmGrid.Cell(Pelm::BuyCurrent, 0), QStringLiteral("2.5"));
+  EXPECT_EQ(portfolio.PelmGrid.Cell(Pelm::PriceCurrentBuy, 0), QString());
+  EXPECT_EQ(portfolio.Totals.FullTotalCurrency, QStringLiteral("FullTotalCurrency"));
+
+  portfolio.PelmGrid.SetCell(Pelm::Number, 0, QStringLiteral("abc"));
+  try {
+    CurrentSample(portfolio, now);
+    ADD_FAILURE() << "no error";
+  } catch (const PelmError& error) {
+    EXPECT_EQ(error.Message(), QStringLiteral("'abc' is not a valid floating point value"));
+  }
+}
+
+}  // namespace
+}  // namespace pelm
