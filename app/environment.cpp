@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -12,51 +13,75 @@ namespace pelm {
 
 namespace {
 
-const QString kCaption = QStringLiteral("My PELM");
-
 class DesktopBoxes : public MessageBoxes {
  public:
   void ShowError(const QString& message) override {
-    QMessageBox::critical(QApplication::activeWindow(), kCaption, message);
+    MakeBox(BoxKind::Error, AppTitle(), message, QApplication::activeWindow())->exec();
   }
   void ShowMessage(const QString& caption, const QString& text) override {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    MakeBox(BoxKind::Message, caption, text, QApplication::activeWindow())->exec();
   }
   bool AskYesNo(const QString& text) override {
-    return QMessageBox::question(QApplication::activeWindow(), kCaption, text,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return MakeBox(BoxKind::Question, AppTitle(), text, QApplication::activeWindow())->exec() ==
+           QMessageBox::Yes;
   }
 };
 
 class DesktopShell : public Shell {
  public:
-  void OpenDocument(const QString& path) override {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(path)));
+  bool OpenDocument(const QString& path) override {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(path)));
   }
-  void StartProgram(const QString& program) override {
-    if (!program.isEmpty()) QProcess::startDetached(program, {});
+  bool StartProgram(const QString& program) override {
+    return !program.isEmpty() && QProcess::startDetached(program, {});
   }
 };
 
 QString FindCalculator() {
-#if defined(Q_OS_WIN)
-  return QStringLiteral("calc.exe");
-#elif defined(Q_OS_MACOS)
-  return QStringLiteral("/System/Applications/Calculator.app/Contents/MacOS/Calculator");
+  for (const QString& name : CalculatorPrograms()) {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return name;  // part of the system
 #else
-  for (const char* name :
-       {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
-    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    const QString found = QStandardPaths::findExecutable(name);
     if (!found.isEmpty()) return found;
+#endif
   }
   return {};
-#endif
 }
 
 }  // namespace
+
+QStringList CalculatorPrograms() {
+#if defined(Q_OS_WIN)
+  return {QStringLiteral("calc.exe")};
+#elif defined(Q_OS_MACOS)
+  return {QStringLiteral("/System/Applications/Calculator.app/Contents/MacOS/Calculator")};
+#else
+  return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+          QStringLiteral("galculator"),       QStringLiteral("mate-calc"),
+          QStringLiteral("qalculate-gtk"),    QStringLiteral("xcalc")};
+#endif
+}
+
+std::unique_ptr<QMessageBox> MakeBox(BoxKind kind, const QString& caption, const QString& text,
+                                     QWidget* parent) {
+  const QMessageBox::Icon icon = kind == BoxKind::Error      ? QMessageBox::Critical
+                                 : kind == BoxKind::Question ? QMessageBox::Question
+                                                             : QMessageBox::NoIcon;
+  auto box = std::make_unique<QMessageBox>(icon, caption, text, QMessageBox::NoButton, parent);
+  // The captions and messages are Russian; so are the answers, whatever the system's language.
+  if (kind == BoxKind::Question) {
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+  } else {
+    box->setStandardButtons(QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+  }
+  return box;
+}
 
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar(u'.')) return message + u'.';

@@ -2,20 +2,29 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
+class QMessageBox;
+class QWidget;
+
 namespace pelm {
+
+// The application's title: its taskbar entry and the caption of its boxes.
+inline QString AppTitle() {
+  return QStringLiteral("My PELM");
+}
 
 // Message boxes the window shows. Tests replace them so nothing modal ever blocks.
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
-  // Critical box with the caption "My PELM" and an OK button, showing `text` as it is.
+  // Critical box with the caption "My PELM" and an "ОК" button, showing `text` as it is.
   virtual void ShowError(const QString& text) = 0;
-  // Box with no icon and an OK button.
+  // Box with no icon and an "ОК" button.
   virtual void ShowMessage(const QString& caption, const QString& text) = 0;
-  // Yes/No question with the caption "My PELM", No the default; true for Yes.
+  // Question with the caption "My PELM" answered "Да" or "Нет" (the default); true for "Да".
   virtual bool AskYesNo(const QString& text) = 0;
 };
 
@@ -23,10 +32,10 @@ class MessageBoxes {
 class Shell {
  public:
   virtual ~Shell() = default;
-  // Opens a document with the desktop's default program for it.
-  virtual void OpenDocument(const QString& path) = 0;
-  // Starts a program detached, without a shell and without arguments.
-  virtual void StartProgram(const QString& program) = 0;
+  // Opens a document with the desktop's default program for it; false when none took it.
+  virtual bool OpenDocument(const QString& path) = 0;
+  // Starts a program detached, without a shell and without arguments; false when it did not start.
+  virtual bool StartProgram(const QString& program) = 0;
 };
 
 // What the window takes from the outside world.
@@ -41,6 +50,15 @@ struct Environment {
 
 // The real message boxes, shell and clock.
 Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder);
+
+// The programs the calculator button looks for, in this order.
+QStringList CalculatorPrograms();
+
+// A box as the desktop shows it, built but not run: an error (critical icon, "ОК"), a message
+// (no icon, "ОК") or a question ("Да" and "Нет", "Нет" the default).
+enum class BoxKind { Error, Message, Question };
+std::unique_ptr<QMessageBox> MakeBox(BoxKind kind, const QString& caption, const QString& text,
+                                     QWidget* parent = nullptr);
 
 // The error box text: "." is appended when the message's last character comes after ".".
 QString ErrorBoxText(const QString& message);

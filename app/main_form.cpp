@@ -1,6 +1,9 @@
 #include "app/main_form.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -66,7 +69,7 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
   formFont.setPixelSize(11);
   setFont(formFont);
   ui_->setupUi(this);
-  setWindowTitle(QStringLiteral("My PELM"));
+  setWindowTitle(AppTitle());
   setWindowIcon(
       QIcon(LoadPicture(QStringLiteral(":/images/icon.bmp"), qGuiApp->devicePixelRatio())));
   Guard([this] { FormCreate(); });
@@ -445,13 +448,36 @@ void TMainForm::ReleaseTool(PelmPicture* tool) {
   tool->setPixmap(savedToolPictures_.take(tool));
 }
 
+// The note file lives in the folder the program was started from. A missing one is offered to be
+// created; nothing that should happen passes without a word.
 void TMainForm::NotopadClick() {
-  env_.shell->OpenDocument(QStringLiteral("pelmnote.txt"));
+  const QString path =
+      QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("pelmnote.txt")));
+  if (!QFileInfo::exists(path)) {
+    if (!env_.boxes->AskYesNo(
+            QStringLiteral("Файл заметок не найден:\n%1\nСоздать его?").arg(path))) {
+      return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw WriteError(path);
+  }
+  if (!env_.shell->OpenDocument(path)) {
+    env_.boxes->ShowMessage(
+        AppTitle(),
+        QStringLiteral("Нет программы, которая открыла бы файл заметок:\n%1").arg(path));
+  }
 }
 
 void TMainForm::CalculatorClick() {
   const QString program = env_.calculator ? env_.calculator() : QString();
-  if (!program.isEmpty()) env_.shell->StartProgram(program);
+  if (program.isEmpty()) {
+    env_.boxes->ShowMessage(AppTitle(),
+                            QStringLiteral("Калькулятор не найден. Искали программы: %1.")
+                                .arg(CalculatorPrograms().join(QStringLiteral(", "))));
+  } else if (!env_.shell->StartProgram(program)) {
+    env_.boxes->ShowMessage(AppTitle(),
+                            QStringLiteral("Не удалось запустить калькулятор %1.").arg(program));
+  }
 }
 
 void TMainForm::KameraClick() {

@@ -35,8 +35,16 @@ struct RecordingBoxes : MessageBoxes {
 struct RecordingShell : Shell {
   std::vector<QString> documents;
   std::vector<QString> programs;
-  void OpenDocument(const QString& path) override { documents.push_back(path); }
-  void StartProgram(const QString& program) override { programs.push_back(program); }
+  bool opens = true;   // a program takes every document
+  bool starts = true;  // every program starts
+  bool OpenDocument(const QString& path) override {
+    documents.push_back(path);
+    return opens;
+  }
+  bool StartProgram(const QString& program) override {
+    programs.push_back(program);
+    return starts;
+  }
 };
 
 // A window over the portfolio file <dir>/mypelm.ini in its own temporary folder, with snapshots
@@ -65,7 +73,7 @@ class FormTest : public ::testing::Test {
     env.boxes = boxes;
     env.shell = shell;
     env.clock = [this] { return now; };
-    env.calculator = [] { return QStringLiteral("test-calculator"); };
+    env.calculator = [this] { return calculator; };
     form = std::make_unique<TMainForm>(env);
     form->show();
     return *form;
@@ -97,6 +105,7 @@ class FormTest : public ::testing::Test {
   std::shared_ptr<RecordingBoxes> boxes = std::make_shared<RecordingBoxes>();
   std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
   QDateTime now{QDate(2026, 3, 4), QTime(9, 5, 30)};
+  QString calculator = QStringLiteral("test-calculator");  // empty: none installed
   std::unique_ptr<TMainForm> form;
 };
 

@@ -1,4 +1,7 @@
 #include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "app/snapshot.h"
 #include "form_fixture.h"
@@ -99,13 +102,123 @@ TEST_F(ToolButtonsTest, ToolsShowTheirPressedLookWhileHeld) {
   EXPECT_TRUE(boxes->messages.empty());
 }
 
-TEST_F(ToolButtonsTest, NoteAndCalculatorAskTheShell) {
+// The note file lives in the working folder; each way it can go ends in the file opened or in
+// a word to the user.
+TEST_F(ToolButtonsTest, NoteButtonOpensOrOffersToCreateTheNoteFile) {
+  const QString workingFolder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  struct Restore {
+    QString folder;
+    ~Restore() { QDir::setCurrent(folder); }
+  } restore{workingFolder};
+  const QString note = QDir::toNativeSeparators(dir.filePath(QStringLiteral("pelmnote.txt")));
+  const QString question =
+      QStringLiteral("Файл заметок не найден:\n") + note + QStringLiteral("\nСоздать его?");
+  struct Case {
+    const char* name;
+    bool exists;
+    bool answerYes;
+    bool opens;
+    bool asked;
+    bool opened;
+    bool existsAfter;
+    bool toldNothingOpens;
+  };
+  const Case cases[] = {
+      {"there: opened", true, false, true, false, true, true, false},
+      {"missing, no: nothing made", false, false, true, true, false, false, false},
+      {"missing, yes: made empty and opened", false, true, true, true, true, true, false},
+      {"there, nothing opens it: said so", true, false, false, false, true, true, true},
+  };
   Open();
-  QTest::mouseClick(ui().Notopad, Qt::LeftButton, {}, QPoint(10, 10));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(note);
+    if (c.exists) {
+      QFile file(note);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("keep");
+    }
+    boxes->questions.clear();
+    boxes->messages.clear();
+    shell->documents.clear();
+    boxes->answerYes = c.answerYes;
+    shell->opens = c.opens;
+
+    QTest::mouseClick(ui().Notopad, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(boxes->questions, c.asked ? std::vector<QString>{question} : std::vector<QString>{});
+    EXPECT_EQ(shell->documents, c.opened ? std::vector<QString>{note} : std::vector<QString>{});
+    EXPECT_EQ(QFileInfo::exists(note), c.existsAfter);
+    if (c.existsAfter) {
+      EXPECT_EQ(QFileInfo(note).size(), c.exists ? 4 : 0);
+    }
+    if (c.toldNothingOpens) {
+      ASSERT_EQ(boxes->messages.size(), 1u);
+      EXPECT_EQ(boxes->messages[0].first, QStringLiteral("My PELM"));
+      EXPECT_TRUE(boxes->messages[0].second.endsWith(u'\n' + note));
+    } else {
+      EXPECT_TRUE(boxes->messages.empty());
+    }
+  }
+  EXPECT_TRUE(boxes->errors.empty());
+}
+
+TEST_F(ToolButtonsTest, CalculatorButtonStartsOneOrSaysWhichItLookedFor) {
+  Open();
   QTest::mouseClick(ui().Calculator, Qt::LeftButton, {}, QPoint(10, 10));
   QTest::mouseClick(ui().Calculator, Qt::RightButton, {}, QPoint(10, 10));  // no click
-  EXPECT_EQ(shell->documents, std::vector<QString>{QStringLiteral("pelmnote.txt")});
   EXPECT_EQ(shell->programs, std::vector<QString>{QStringLiteral("test-calculator")});
+  EXPECT_TRUE(boxes->messages.empty());
+
+  shell->starts = false;
+  QTest::mouseClick(ui().Calculator, Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_EQ(boxes->messages.size(), 1u);
+  EXPECT_TRUE(boxes->messages[0].second.contains(QStringLiteral("test-calculator")));
+
+  boxes->messages.clear();
+  shell->programs.clear();
+  calculator.clear();
+  QTest::mouseClick(ui().Calculator, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(shell->programs.empty());
+  ASSERT_EQ(boxes->messages.size(), 1u);
+  EXPECT_EQ(boxes->messages[0].first, QStringLiteral("My PELM"));
+  const QString said = boxes->messages[0].second;
+  EXPECT_TRUE(said.startsWith(QStringLiteral("Калькулятор не найден."))) << said.toStdString();
+  for (const QString& program : CalculatorPrograms()) {
+    EXPECT_TRUE(said.contains(program)) << program.toStdString();
+  }
+}
+
+// Every box answers in Russian; the messages themselves pass through unchanged.
+TEST(DesktopBoxesTest, AnswerWithRussianButtons) {
+  struct Case {
+    BoxKind kind;
+    QMessageBox::Icon icon;
+    std::vector<std::pair<QMessageBox::StandardButton, const char*>> buttons;
+  };
+  const Case cases[] = {
+      {BoxKind::Error, QMessageBox::Critical, {{QMessageBox::Ok, "ОК"}}},
+      {BoxKind::Message, QMessageBox::NoIcon, {{QMessageBox::Ok, "ОК"}}},
+      {BoxKind::Question,
+       QMessageBox::Question,
+       {{QMessageBox::Yes, "Да"}, {QMessageBox::No, "Нет"}}},
+  };
+  const QString text = QStringLiteral("Состояние сохранено в файл \n/tmp/x.ini");
+  for (const Case& c : cases) {
+    const auto box = MakeBox(c.kind, QStringLiteral("Сохранение"), text);
+    EXPECT_EQ(box->text(), text);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Сохранение"));
+    EXPECT_EQ(box->icon(), c.icon);
+    EXPECT_EQ(box->buttons().size(), qsizetype(c.buttons.size()));
+    for (const auto& [which, label] : c.buttons) {
+      ASSERT_NE(box->button(which), nullptr);
+      EXPECT_EQ(box->button(which)->text(), QString::fromUtf8(label));
+    }
+    if (c.kind == BoxKind::Question) {
+      EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+      EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+    }
+  }
 }
 
 TEST_F(ToolButtonsTest, DividendPanelOpensAndClosesWithTheToolsAtItsEdge) {
