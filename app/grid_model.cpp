@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <QToolTip>
 
-#include "portfolio/ini_file.h"
+#include "portfolio/portfolio.h"
 
 namespace pelm {
 
@@ -58,7 +58,7 @@ QString StorableTextValidator::Clean(const QString& text) {
       // A CR LF pair is one line break.
       if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
       out += u' ';
-    } else if (c != QChar(0) && IsCp1251Representable(c)) {
+    } else if (CanStore(c)) {
       out += c;
     }
   }
@@ -137,7 +137,9 @@ CellDelegate* BindGrid(QTableView* grid, TextTable& table, const QList<int>& col
   grid->setModel(new TextTableModel(table, grid));
   auto* delegate = new CellDelegate(grid);
   grid->setItemDelegate(delegate);
-  static QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"));
+  // The grid owns its scroll bar's style: created after the scroll bar, it is deleted after it.
+  QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"));
+  plain->setParent(grid);
   grid->verticalScrollBar()->setStyle(plain);
   QHeaderView* rows = grid->verticalHeader();
   rows->setMinimumSectionSize(15);

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                    [&form](QSessionManager&) { form.CloseWithoutAsking(); });
   form.show();
+  // Nothing asks the loop to end with another code: the program always returns 0.
   app.exec();
   return 0;
 }

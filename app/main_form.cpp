@@ -14,6 +14,7 @@
 #include "app/grid_model.h"
 #include "app/snapshot.h"
 #include "charts/chart.h"
+#include "charts/chart_colors.h"
 #include "charts/series_fill.h"
 #include "portfolio/errors.h"
 #include "portfolio/file_access.h"
@@ -48,8 +49,21 @@ bool OnWayland() {
   return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-constexpr int kDividendPanelWidth = 229;
-constexpr int kChartShift = 386;
+// Cell widths of the two grids, column by column.
+const QList<int> kPelmColumnWidths = {75, 27, 37, 37, 37, 37, 37, 37, 37, 37, 37, 37, 37, 120};
+const QList<int> kDividentsColumnWidths = {95, 35, 46};
+
+// The dividend panel's run-time columns (the design keeps its controls further right): the
+// background picture, the grid, title band and file list, and the title inside its band.
+constexpr int kDividendBackgroundLeft = 581;
+constexpr int kDividendColumnLeft = 600;
+constexpr int kDividendTitleIndent = 5;
+
+// The design's "group" property names the controls that appear, hide or move together.
+constexpr char kTableView[] = "tableView";
+constexpr char kChartBlock[] = "chartBlock";
+constexpr char kDividendPanel[] = "dividendPanel";
+constexpr char kToolColumn[] = "toolColumn";
 
 }  // namespace
 
@@ -69,6 +83,10 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
   formFont.setPixelSize(11);
   setFont(formFont);
   ui_->setupUi(this);
+  for (QWidget* control : findChildren<QWidget*>()) {
+    const QString group = control->property("group").toString();
+    if (!group.isEmpty()) groups_[group].append(control);
+  }
   setWindowTitle(AppTitle());
   setWindowIcon(
       QIcon(LoadPicture(QStringLiteral(":/images/icon.bmp"), qGuiApp->devicePixelRatio())));
@@ -92,16 +110,17 @@ bool TMainForm::Guard(Handler&& handler) {
 }
 
 void TMainForm::FormCreate() {
-  pelmDelegate_ = BindGrid(ui_->PelmGrid, portfolio_.PelmGrid,
-                           {75, 27, 37, 37, 37, 37, 37, 37, 37, 37, 37, 37, 37, 120});
-  dividentsDelegate_ = BindGrid(ui_->DividentsGrid, portfolio_.DividentsGrid, {95, 35, 46});
+  pelmDelegate_ = BindGrid(ui_->PelmGrid, portfolio_.PelmGrid, kPelmColumnWidths);
+  dividentsDelegate_ =
+      BindGrid(ui_->DividentsGrid, portfolio_.DividentsGrid, kDividentsColumnWidths);
   ui_->PelmGrid->setCurrentIndex(ui_->PelmGrid->model()->index(0, 0));
 
-  ui_->RPanel->move(581, ui_->RPanel->y());
-  ui_->DividentsGrid->move(600, ui_->DividentsGrid->y());
-  ui_->Shape3->move(600, ui_->Shape3->y());
-  ui_->Label23->move(ui_->Shape3->x() + 5, ui_->Label23->y());
-  ui_->FileListBox1->move(600, ui_->FileListBox1->y());
+  ui_->RPanel->move(kDividendBackgroundLeft, ui_->RPanel->y());
+  for (QWidget* w : {static_cast<QWidget*>(ui_->DividentsGrid), static_cast<QWidget*>(ui_->Shape3),
+                     static_cast<QWidget*>(ui_->FileListBox1)}) {
+    w->move(kDividendColumnLeft, w->y());
+  }
+  ui_->Label23->move(ui_->Shape3->x() + kDividendTitleIndent, ui_->Label23->y());
   ui_->FileListBox1->setDirectory(env_.shortcutsFolder);
 
   iniPath_ = env_.iniPath;
@@ -135,9 +154,8 @@ void TMainForm::FormCreate() {
 void TMainForm::ConnectHandlers() {
   for (PelmPicture* skin : {ui_->InterfaceBitmapUpper, ui_->InterfaceBitmapMiddle,
                             ui_->InterfaceBitmapLower, ui_->RPanel, ui_->LeftPanel}) {
-    connect(skin, &PelmPicture::mousePressed, this, [this, skin](Qt::MouseButton, QPoint pos) {
-      InterfaceBitmapUpperMouseDown(skin, pos);
-    });
+    connect(skin, &PelmPicture::mousePressed, this,
+            [this](Qt::MouseButton, QPoint pos) { InterfaceBitmapUpperMouseDown(pos); });
     connect(skin, &PelmPicture::mouseMoved, this,
             [this](QPoint pos) { InterfaceBitmapUpperMouseMove(pos); });
     connect(skin, &PelmPicture::mouseReleased, this,
@@ -154,7 +172,7 @@ void TMainForm::ConnectHandlers() {
   }
   connect(ui_->PelmGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
-            if (current.isValid()) PelmGridSelectCell(current.column(), current.row());
+            if (current.isValid()) PelmGridSelectCell(current.row());
           });
 
   ui_->Edit1->setValidator(new StorableTextValidator(ui_->Edit1));
@@ -222,7 +240,7 @@ void TMainForm::FormShow() {
       // The start has already said why this file is not saved; say it once.
       if (portfolio_.UnreadFile.isEmpty()) throw;
     }
-    PelmGridSelectCell(0, 0);
+    PelmGridSelectCell(0);
   });
 }
 
@@ -261,7 +279,7 @@ void TMainForm::CloseButtonClick() {
 
 // --- moving and collapsing ---------------------------------------------------------------------
 
-void TMainForm::InterfaceBitmapUpperMouseDown(PelmPicture*, QPoint pos) {
+void TMainForm::InterfaceBitmapUpperMouseDown(QPoint pos) {
   if (OnWayland()) {
     // The compositor places windows itself; let it move this one.
     if (QWindow* window = windowHandle()) window->startSystemMove();
@@ -356,7 +374,7 @@ void TMainForm::PelmGridDblClick() {
 
 // --- detail panel ------------------------------------------------------------------------------
 
-void TMainForm::PelmGridSelectCell(int, int row) {
+void TMainForm::PelmGridSelectCell(int row) {
   Guard([this, row] { FillDetailPanel(portfolio_, row, *this); });
 }
 
@@ -422,19 +440,39 @@ void TMainForm::SetBarWidth(int bar, int width) {
 // --- dividend panel ----------------------------------------------------------------------------
 
 void TMainForm::Label20Click() {
-  const int closedWidth = ui_->InterfaceBitmapUpper->width();
-  const bool open = width() > closedWidth;
-  QWidget* panel[] = {ui_->Label23, ui_->Shape3, ui_->DividentsGrid, ui_->FileListBox1,
-                      ui_->RPanel};
-  if (!open) ui_->FileListBox1->Refresh();
-  for (QWidget* w : panel) w->setVisible(!open);
-  resize(open ? closedWidth : closedWidth + kDividendPanelWidth, height());
-  const int toolLeft = open ? 581 : 810;
-  for (QWidget* tool : {ui_->Notopad, ui_->Calculator, ui_->Kamera, ui_->Statistic}) {
-    tool->move(toolLeft, tool->y());
-  }
-  ui_->CloseButton->move(open ? 596 : 824, ui_->CloseButton->y());
-  SetCaption(ui_->Label20, open ? QStringLiteral("дивиденды >>") : QStringLiteral("дивиденды <<"));
+  ToggleDividendPanel(*this);
+}
+
+int TMainForm::FormWidth() const {
+  return width();
+}
+
+int TMainForm::ClosedWidth() const {
+  return ui_->InterfaceBitmapUpper->width();
+}
+
+void TMainForm::SetFormWidth(int width) {
+  resize(width, height());
+}
+
+void TMainForm::RefreshSnapshotList() {
+  ui_->FileListBox1->Refresh();
+}
+
+void TMainForm::SetPanelVisible(bool visible) {
+  for (QWidget* w : Group(kDividendPanel)) w->setVisible(visible);
+}
+
+void TMainForm::SetToolsLeft(int left) {
+  for (QWidget* tool : Group(kToolColumn)) tool->move(left, tool->y());
+}
+
+void TMainForm::SetCloseButtonLeft(int left) {
+  ui_->CloseButton->move(left, ui_->CloseButton->y());
+}
+
+void TMainForm::SetToggleCaption(const QString& text) {
+  SetCaption(ui_->Label20, text);
 }
 
 // --- tool buttons ------------------------------------------------------------------------------
@@ -489,97 +527,60 @@ void TMainForm::KameraClick() {
 
 // --- chart view ------------------------------------------------------------------------------
 
-QList<QWidget*> TMainForm::TableView() const {
-  const Ui::TMainForm& u = *ui_;
-  return {u.PelmGrid, u.Shape1, u.Shape2,
-          // headings
-          u.Label4, u.Label5, u.Label15, u.Label7, u.Label8, u.Label25, u.Label26, u.Label9,
-          u.Label28, u.Label29, u.Label10, u.Label30, u.Label31, u.Label20, u.Label21, u.Label27,
-          u.Label22, u.Bevel2, u.Bevel6, u.Bevel7, u.Bevel3,
-          // totals row
-          u.Label6, u.TotalPies, u.TotalPriceFirst, u.TotalPriceCurrentBuy, u.TotalPriceCurrentSell,
-          u.TotalProfitilityBuy, u.TotalProfitilitySell, u.DividendsTotal,
-          // detail panel
-          u.Shape7, u.Shape6, u.Label2, u.Label42, u.Label47, u.Label24, u.Label32, u.Label39,
-          u.Label33, u.Label38, u.Label34, u.Label36, u.Label40, u.Label35, u.Label37, u.Label41,
-          u.Label48, u.Label49, u.Label50, u.Label51, u.Label52, u.Label53, u.Label54, u.Label55,
-          u.Bevel5, u.Bevel8, u.Bevel9, u.Bevel4, u.Label46, u.Edit1, u.Shape8, u.Shape9, u.Shape10,
-          // money summary
-          u.Shape5, u.Label19, u.FullTotalCurrency, u.Label3, u.KeeperRemain, u.Label13,
-          u.TotalDividents, u.Label1, u.MiddleDividendPercent, u.Label17,
-          u.TotalProfitilityPercents};
-}
-
-QList<QWidget*> TMainForm::ChartBlock() const {
-  const Ui::TMainForm& u = *ui_;
-  return {u.Chart1,  u.RadioButton1, u.RadioButton2, u.RadioButton3, u.Label11, u.Label18,
-          u.Label12, u.Label43,      u.Label16,      u.Shape4,       u.Bevel1,  u.Panel1};
-}
-
-void TMainForm::ToggleTableView() {
-  const bool visible = !ui_->PelmGrid->isVisibleTo(this);
-  for (QWidget* w : TableView()) w->setVisible(visible);
-}
-
 void TMainForm::StatisticClick() {
-  ToggleTableView();
-  colorGenerator_.RandomizeChartColors(chartColors_);
-  if (chartShown_) {
-    for (QWidget* w : ChartBlock()) w->move(w->x(), w->y() + kChartShift);
-    ui_->Statistic->setPixmap(ui_->buff->pixmap());
-    chartShown_ = false;
-    return;
-  }
-  for (QWidget* w : ChartBlock()) w->move(w->x(), w->y() - kChartShift);
-  // The view switches even when the fill stops at an unreadable cell; the error shows after.
-  std::exception_ptr failure;
-  try {
-    FillByCheckedMeasure();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  ui_->buff->setPixmap(ui_->Statistic->pixmap());
-  ui_->Statistic->setPixmap(ui_->stat1->pixmap());
-  chartShown_ = true;
-  if (failure) std::rethrow_exception(failure);
-}
-
-void TMainForm::FillByMeasure(int column) {
-  FillSeries(ui_->Chart1->Series(activeSeries_), portfolio_.PelmGrid, portfolio_.Texts,
-             chartColors_, column);
-}
-
-void TMainForm::FillByCheckedMeasure() {
-  if (ui_->RadioButton1->isChecked()) {
-    RadioButton1Click();
-  } else if (ui_->RadioButton2->isChecked()) {
-    RadioButton2Click();
-  } else if (ui_->RadioButton3->isChecked()) {
-    RadioButton3Click();
-  }
+  chartToggle_.StatisticClick();
 }
 
 void TMainForm::RadioButton1Click() {
-  FillByMeasure(kMeasureCurrentValue);
+  chartToggle_.MeasureClick(kMeasureCurrentValue);
 }
 void TMainForm::RadioButton2Click() {
-  FillByMeasure(kMeasureDividendSum);
+  chartToggle_.MeasureClick(kMeasureDividendSum);
 }
 void TMainForm::RadioButton3Click() {
-  FillByMeasure(kMeasureDividendYield);
+  chartToggle_.MeasureClick(kMeasureDividendYield);
 }
-
-void TMainForm::SwitchChartKind(int series) {
-  ui_->Chart1->Series(activeSeries_).Clear();
-  activeSeries_ = series;
-  FillByCheckedMeasure();
-}
-
 void TMainForm::RadioButton4Click() {
-  SwitchChartKind(0);
+  chartToggle_.KindClick(0);
 }
 void TMainForm::RadioButton5Click() {
-  SwitchChartKind(1);
+  chartToggle_.KindClick(1);
+}
+
+void TMainForm::ToggleTableView() {
+  // PelmGrid leads; the rest follow it.
+  const bool visible = !ui_->PelmGrid->isVisibleTo(this);
+  for (QWidget* w : Group(kTableView)) w->setVisible(visible);
+}
+
+void TMainForm::MoveChartBlock(int dy) {
+  for (QWidget* w : Group(kChartBlock)) w->move(w->x(), w->y() + dy);
+}
+
+void TMainForm::SetStatisticPressed(bool pressed) {
+  if (pressed) {
+    ui_->buff->setPixmap(ui_->Statistic->pixmap());
+    ui_->Statistic->setPixmap(ui_->stat1->pixmap());
+  } else {
+    ui_->Statistic->setPixmap(ui_->buff->pixmap());
+  }
+}
+
+int TMainForm::CheckedMeasure() const {
+  if (ui_->RadioButton1->isChecked()) return kMeasureCurrentValue;
+  if (ui_->RadioButton2->isChecked()) return kMeasureDividendSum;
+  if (ui_->RadioButton3->isChecked()) return kMeasureDividendYield;
+  return -1;
+}
+
+ChartSeries& TMainForm::Series(int index) {
+  return ui_->Chart1->Series(index);
+}
+
+const QList<QWidget*>& TMainForm::Group(const char* name) const {
+  static const QList<QWidget*> kNone;
+  const auto found = groups_.constFind(QLatin1String(name));
+  return found == groups_.cend() ? kNone : *found;
 }
 
 // --- events ------------------------------------------------------------------------------------

@@ -7,8 +7,9 @@
 #include <memory>
 
 #include "app/environment.h"
-#include "charts/chart_colors.h"
+#include "charts/chart_toggle.h"
 #include "panels/detail_panel.h"
+#include "panels/dividend_panel.h"
 #include "portfolio/portfolio.h"
 
 class QLabel;
@@ -24,20 +25,19 @@ class FittedLabel;
 class PelmPicture;
 
 // The one window of the program. It owns every control and the portfolio; each handler is
-// short and calls into the code of its subsystem.
-class TMainForm : public QWidget, private DetailPanelView {
+// short and calls into the code of its subsystem, and the panels' presenters reach the controls
+// through the view interfaces it implements.
+class TMainForm : public QWidget,
+                  private DetailPanelView,
+                  private DividendPanelView,
+                  private ChartToggleView {
   Q_OBJECT
+  // Tests look at the controls and the portfolio through this.
+  friend struct FormTestAccess;
 
  public:
   explicit TMainForm(Environment environment, QWidget* parent = nullptr);
   ~TMainForm() override;
-
-  Ui::TMainForm& Design() { return *ui_; }
-  Portfolio& Data() { return portfolio_; }
-  int SelectedRow() const { return selectedRow_; }
-  bool ChartShown() const { return chartShown_; }
-  int ActiveSeries() const { return activeSeries_; }
-  const ChartColorArray& ChartColors() const { return chartColors_; }
 
   // Closing because the system asked (a signal, the end of the desktop session): the save at
   // the end runs, but no question is asked.
@@ -48,13 +48,13 @@ class TMainForm : public QWidget, private DetailPanelView {
   void FormShow();
   bool FormDestroy(bool mayAsk);
   void CloseButtonClick();
-  void InterfaceBitmapUpperMouseDown(PelmPicture* sender, QPoint pos);
+  void InterfaceBitmapUpperMouseDown(QPoint pos);
   void InterfaceBitmapUpperMouseMove(QPoint pos);
   void InterfaceBitmapUpperMouseUp();
   void InterfaceBitmapUpperDblClick();
   void LeftPanelDblClick();
   void PelmGridDblClick();
-  void PelmGridSelectCell(int column, int row);
+  void PelmGridSelectCell(int row);
   void Edit1Change(const QString& text);
   void KeeperRemainExit();
   void Label20Click();
@@ -62,7 +62,6 @@ class TMainForm : public QWidget, private DetailPanelView {
   void CalculatorClick();
   void KameraClick();
   void StatisticClick();
-  void ToggleTableView();
   void RadioButton1Click();
   void RadioButton2Click();
   void RadioButton3Click();
@@ -87,6 +86,23 @@ class TMainForm : public QWidget, private DetailPanelView {
   void SetNote(int row, const QString& text) override;
   void SetBarWidth(int bar, int width) override;
 
+  // DividendPanelView.
+  int FormWidth() const override;
+  int ClosedWidth() const override;
+  void SetFormWidth(int width) override;
+  void RefreshSnapshotList() override;
+  void SetPanelVisible(bool visible) override;
+  void SetToolsLeft(int left) override;
+  void SetCloseButtonLeft(int left) override;
+  void SetToggleCaption(const QString& text) override;
+
+  // ChartToggleView.
+  void ToggleTableView() override;
+  void MoveChartBlock(int dy) override;
+  void SetStatisticPressed(bool pressed) override;
+  int CheckedMeasure() const override;
+  ChartSeries& Series(int index) override;
+
   // Runs a handler; an error it raises is shown in the error box and goes no further.
   template <typename Handler>
   bool Guard(Handler&& handler);
@@ -96,13 +112,10 @@ class TMainForm : public QWidget, private DetailPanelView {
   void ShowExactTotals(bool complete);
   void ConnectHandlers();
   void PressTool(PelmPicture* tool, PelmPicture* pressedLook);
-  FittedLabel* Figure(int figure) const;  // Label48..Label55
-  QList<QWidget*> TableView() const;
-  QList<QWidget*> ChartBlock() const;
-  void FillByMeasure(int column);
-  void FillByCheckedMeasure();
-  void SwitchChartKind(int series);
   void ReleaseTool(PelmPicture* tool);
+  FittedLabel* Figure(int figure) const;  // Label48..Label55
+  // The controls the design puts in a group (its "group" property).
+  const QList<QWidget*>& Group(const char* name) const;
 
   std::unique_ptr<Ui::TMainForm> ui_;
   Environment env_;
@@ -120,11 +133,8 @@ class TMainForm : public QWidget, private DetailPanelView {
   bool askOnClose_ = true;
   bool closing_ = false;
   QHash<PelmPicture*, QPixmap> savedToolPictures_;  // each tool's look from before its press
-
-  bool chartShown_ = false;
-  int activeSeries_ = 0;
-  ChartColorArray chartColors_{};
-  ChartColorGenerator colorGenerator_;
+  QHash<QString, QList<QWidget*>> groups_;
+  ChartToggle chartToggle_{portfolio_, *this};
 };
 
 }  // namespace pelm

@@ -14,11 +14,6 @@
 
 namespace pelm {
 
-QColor ToQColor(ColorRef color) {
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
-
 ChartSeries::ChartSeries(Kind kind, QString name, QWidget* owner)
     : kind_(kind), name_(std::move(name)), owner_(owner) {}
 
@@ -27,7 +22,7 @@ void ChartSeries::Clear() {
   Changed();
 }
 
-int ChartSeries::Add(double value, const QString& label, ColorRef color) {
+int ChartSeries::Add(double value, const QString& label, const QColor& color) {
   points_.push_back({value, label, color});
   Changed();
   return static_cast<int>(points_.size()) - 1;
@@ -219,7 +214,7 @@ ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
     if (!drawn(p.Value)) continue;
     const double share = static_cast<double>(p.Value / total);
     const double span = 360 * share;
-    layout.Slices.push_back({static_cast<int>(i), start, span, ToQColor(p.Color)});
+    layout.Slices.push_back({static_cast<int>(i), start, span, p.Color});
 
     const double mid = Radians(start + span / 2);
     const QPointF direction(std::cos(mid), -std::sin(mid));  // y grows downwards
@@ -307,7 +302,7 @@ ChartLayout LayOutBars(const std::vector<ChartPoint>& points, const QSizeF& area
       layout.Bars.push_back({static_cast<int>(i),
                              QRectF(slot * double(i) + slot * (1 - kBarWidthShare) / 2, barTop,
                                     slot * kBarWidthShare, barBottom - barTop),
-                             ToQColor(points[i].Color), values[i] < 0});
+                             points[i].Color, values[i] < 0});
     }
 
     // Left to right, each mark goes as near its leader as it can without covering a bar, another

@@ -12,17 +12,12 @@
 #include <limits>
 #include <vector>
 
-#include "portfolio/portfolio.h"
-
 namespace pelm {
-
-// 0x00BBGGRR, red in the low byte.
-QColor ToQColor(ColorRef color);
 
 struct ChartPoint {
   double Value = 0;
   QString Label;
-  ColorRef Color = 0;
+  QColor Color;
 };
 
 // The points of one series in the order they were added. Every change asks the owning widget
@@ -41,7 +36,7 @@ class ChartSeries {
 
   void Clear();
   // Appends a point after the others; returns its index.
-  int Add(double value, const QString& label, ColorRef color);
+  int Add(double value, const QString& label, const QColor& color);
 
  private:
   void Changed();

@@ -9,6 +9,11 @@ constexpr int kDiscardedDraws = 8;
 constexpr quint32 kColorModulus = 0xFFFFFF;
 }  // namespace
 
+QColor ToQColor(ColorRef color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
 quint32 ChartColorGenerator::NextRandom() {
   randomState_ = randomState_ * kMultiplier + 1;  // wraps modulo 2^64
   return static_cast<quint32>(randomState_ >> 32) & 0x7FFFFFFFU;

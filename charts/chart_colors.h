@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QColor>
 #include <QtGlobal>
 #include <array>
 
 #include "portfolio/portfolio.h"
 
 namespace pelm {
+
+// The portfolio's colour numbers (red in the low byte) as the chart and the window draw them.
+QColor ToQColor(ColorRef color);
 
 // One colour per instrument row, 0x00BBGGRR.
 using ChartColorArray = std::array<ColorRef, Pelm::kRows>;
@@ -20,8 +24,6 @@ class ChartColorGenerator {
   // Gives every row a new colour: for each row eight draws are thrown away and the ninth, taken
   // modulo 0xFFFFFF, is the colour, so pure white never comes out.
   void RandomizeChartColors(ChartColorArray& colors);
-
-  quint64 RandomState() const { return randomState_; }
 
  private:
   quint64 randomState_ = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <QtGlobal>
 
@@ -71,5 +72,8 @@ struct Portfolio {
   // A file that existed but could not be read at load: no save may replace it.
   QString UnreadFile;
 };
+
+// Whether the portfolio file can hold the character: one of its code page's, and not NUL.
+bool CanStore(QChar c);
 
 }  // namespace pelm

@@ -15,14 +15,14 @@ class PelmBevel : public QWidget {
 
   explicit PelmBevel(QWidget* parent = nullptr);
 
-  Edge edge() const { return side; }
+  Edge edge() const { return side_; }
   void setEdge(Edge edge);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  Edge side = Top;
+  Edge side_ = Top;
 };
 
 }  // namespace pelm

@@ -30,28 +30,28 @@ PelmFileList::PelmFileList(QWidget* parent) : QListWidget(parent) {
 }
 
 void PelmFileList::setDirectory(const QString& path) {
-  folder = path.isEmpty() ? QString() : QDir(path).absolutePath();
-  stale = true;
+  folder_ = path.isEmpty() ? QString() : QDir(path).absolutePath();
+  stale_ = true;
   if (isVisible()) Refresh();
 }
 
 void PelmFileList::setNameFilter(const QString& pattern) {
-  filter = pattern;
-  stale = true;
+  filter_ = pattern;
+  stale_ = true;
   if (isVisible()) Refresh();
 }
 
 void PelmFileList::Refresh() {
-  stale = false;
+  stale_ = false;
   clear();
-  if (folder.isEmpty()) return;
-  const QDir dir(folder, filter, QDir::Name | QDir::IgnoreCase, QDir::Files);
+  if (folder_.isEmpty()) return;
+  const QDir dir(folder_, filter_, QDir::Name | QDir::IgnoreCase, QDir::Files);
   if (!dir.exists()) return;
   addItems(dir.entryList());
 }
 
 void PelmFileList::showEvent(QShowEvent* event) {
-  if (stale) Refresh();
+  if (stale_) Refresh();
   QListWidget::showEvent(event);
 }
 

@@ -16,10 +16,10 @@ class PelmFileList : public QListWidget {
  public:
   explicit PelmFileList(QWidget* parent = nullptr);
 
-  QString directory() const { return folder; }
+  QString directory() const { return folder_; }
   // A relative path is taken against the working folder at the time of the call.
   void setDirectory(const QString& path);
-  QString nameFilter() const { return filter; }
+  QString nameFilter() const { return filter_; }
   void setNameFilter(const QString& pattern);
 
   void Refresh();
@@ -28,9 +28,9 @@ class PelmFileList : public QListWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QString folder;
-  QString filter = QStringLiteral("*.ini");
-  bool stale = true;
+  QString folder_;
+  QString filter_ = QStringLiteral("*.ini");
+  bool stale_ = true;
 };
 
 }  // namespace pelm

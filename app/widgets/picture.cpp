@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -28,7 +28,8 @@ QPixmap LoadPicture(const QString& path, qreal screenRatio) {
   if (screenRatio > 1) {
     const qsizetype dot = path.lastIndexOf(u'.');
     const bool hasSuffix = dot > path.lastIndexOf(u'/');
-    const QString doublePath = hasSuffix ? path.left(dot) + "@2x" + path.mid(dot) : path + "@2x";
+    const QString doublePath = hasSuffix ? path.left(dot) + QStringLiteral("@2x") + path.mid(dot)
+                                         : path + QStringLiteral("@2x");
     // Only a lookup: of the two files just the chosen one is read and decoded.
     if (QFile::exists(doublePath)) {
       QPixmap pixmap = ReadPicture(doublePath);
@@ -44,43 +45,43 @@ QPixmap LoadPicture(const QString& path, qreal screenRatio) {
 PelmPicture::PelmPicture(QWidget* parent) : QWidget(parent) {}
 
 const QPixmap& PelmPicture::pixmap() const {
-  if (pending) {
+  if (pending_) {
     // The largest ratio of any screen, so that the picture stays crisp wherever the window goes.
-    picture = LoadPicture(sourcePath, qApp->devicePixelRatio());
-    pending = false;
+    picture_ = LoadPicture(sourcePath_, qApp->devicePixelRatio());
+    pending_ = false;
   }
-  return picture;
+  return picture_;
 }
 
 void PelmPicture::setPixmap(const QPixmap& pixmap) {
-  picture = pixmap;
-  pending = false;
-  sourcePath.clear();
+  picture_ = pixmap;
+  pending_ = false;
+  sourcePath_.clear();
   update();
 }
 
 void PelmPicture::setSource(const QString& path) {
-  picture = QPixmap();
-  pending = true;
-  sourcePath = path;
+  picture_ = QPixmap();
+  pending_ = true;
+  sourcePath_ = path;
   update();
 }
 
 void PelmPicture::setStretch(bool on) {
-  SetAndRepaint(*this, stretched, on);
+  SetAndRepaint(*this, stretched_, on);
 }
 
 void PelmPicture::paintEvent(QPaintEvent*) {
   if (pixmap().isNull()) return;
   QPainter painter(this);
-  if (stretched)
-    painter.drawPixmap(rect(), picture);
+  if (stretched_)
+    painter.drawPixmap(rect(), picture_);
   else
-    painter.drawPixmap(QPoint(0, 0), picture);
+    painter.drawPixmap(QPoint(0, 0), picture_);
 }
 
 void PelmPicture::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) clickArmed = true;
+  if (event->button() == Qt::LeftButton) clickArmed_ = true;
   emit mousePressed(event->button(), event->position().toPoint());
 }
 
@@ -97,8 +98,8 @@ void PelmPicture::mouseMoveEvent(QMouseEvent* event) {
 void PelmPicture::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (event->button() == Qt::LeftButton) {
-    const bool click = clickArmed && rect().contains(pos);
-    clickArmed = false;
+    const bool click = clickArmed_ && rect().contains(pos);
+    clickArmed_ = false;
     if (click) {
       // A click may close and delete the window this control belongs to.
       const QPointer<PelmPicture> alive(this);

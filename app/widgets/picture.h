@@ -31,12 +31,12 @@ class PelmPicture : public QWidget {
   void setPixmap(const QPixmap& pixmap);
 
   // Empty once a picture is set directly.
-  const QString& source() const { return sourcePath; }
+  const QString& source() const { return sourcePath_; }
   void setSource(const QString& path);
 
   // Stretch the picture over the whole control; otherwise draw it once at 0,0 at its own (logical)
   // size.
-  bool stretch() const { return stretched; }
+  bool stretch() const { return stretched_; }
   void setStretch(bool on);
 
  signals:
@@ -56,13 +56,13 @@ class PelmPicture : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  mutable QPixmap picture;
-  mutable bool pending = false;  // source set, not read yet
-  QString sourcePath;
-  bool stretched = false;
+  mutable QPixmap picture_;
+  mutable bool pending_ = false;  // source set, not read yet
+  QString sourcePath_;
+  bool stretched_ = false;
   // Set by a plain left press only: the press that completes a double click arms no click, so a
   // double click gives one click, not two.
-  bool clickArmed = false;
+  bool clickArmed_ = false;
 };
 
 }  // namespace pelm

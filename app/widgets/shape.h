@@ -15,20 +15,20 @@ class PelmShape : public QWidget {
  public:
   explicit PelmShape(QWidget* parent = nullptr);
 
-  QColor brushColor() const { return brush; }
+  QColor brushColor() const { return brush_; }
   void setBrushColor(const QColor& color);
-  QColor penColor() const { return pen; }
+  QColor penColor() const { return pen_; }
   void setPenColor(const QColor& color);
-  bool penVisible() const { return outlined; }
+  bool penVisible() const { return outlined_; }
   void setPenVisible(bool on);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QColor brush = Qt::white;
-  QColor pen = Qt::black;
-  bool outlined = true;
+  QColor brush_ = Qt::white;
+  QColor pen_ = Qt::black;
+  bool outlined_ = true;
 };
 
 }  // namespace pelm

@@ -29,20 +29,23 @@ class ChartViewTest : public FormTest {
 
 TEST_F(ChartViewTest, StatisticsButtonSwapsTheTableViewForTheChart) {
   Open();
-  std::vector<QWidget*> before;
-  for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (w->isVisibleTo(form.get())) before.push_back(w);
-  }
+  QTest::mouseClick(ui().Label20, Qt::LeftButton, {}, QPoint(5, 5));  // the panel stays open
+  const QList<QWidget*> controls =
+      form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  std::vector<bool> before;
+  for (QWidget* w : controls) before.push_back(w->isVisibleTo(form.get()));
   const QImage normal = ui().Statistic->pixmap().toImage();
 
   QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
-  EXPECT_TRUE(form->ChartShown());
-  int hidden = 0;
-  for (QWidget* w : before) hidden += w->isVisibleTo(form.get()) ? 0 : 1;
-  EXPECT_EQ(hidden, 76);
+  // Exactly the table view hides; everything else stays as it was.
+  for (qsizetype i = 0; i < controls.size(); ++i) {
+    QWidget* w = controls[i];
+    const bool inTableView = w->property("group").toString() == QStringLiteral("tableView");
+    EXPECT_EQ(w->isVisibleTo(form.get()), before[size_t(i)] && !inTableView)
+        << w->objectName().toStdString();
+  }
   EXPECT_FALSE(ui().PelmGrid->isVisibleTo(form.get()));
-  EXPECT_FALSE(ui().KeeperRemain->isVisibleTo(form.get()));
-  EXPECT_TRUE(ui().Notopad->isVisibleTo(form.get()));
+  EXPECT_TRUE(ui().DividentsGrid->isVisibleTo(form.get()));
   struct Top {
     QWidget* w;
     int shown;
@@ -55,37 +58,38 @@ TEST_F(ChartViewTest, StatisticsButtonSwapsTheTableViewForTheChart) {
   EXPECT_EQ(ui().Statistic->pixmap().toImage(), ui().stat1->pixmap().toImage());
   EXPECT_EQ(Labels(Pie()), (std::vector<QString>{"I0", "I2", "I3", "I5", "I9"}));
   EXPECT_EQ(Pie().Points()[1].Value, 20.0);
-  EXPECT_EQ(Pie().Points()[0].Color, 0x779945u);
+  EXPECT_EQ(Pie().Points()[0].Color, QColor(0x45, 0x99, 0x77));  // 0x779945, red low
   EXPECT_TRUE(Bars().Points().empty());
 
   QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
-  EXPECT_FALSE(form->ChartShown());
-  for (QWidget* w : before) EXPECT_TRUE(w->isVisibleTo(form.get()));
+  for (qsizetype i = 0; i < controls.size(); ++i) {
+    EXPECT_EQ(controls[i]->isVisibleTo(form.get()), before[size_t(i)])
+        << controls[i]->objectName().toStdString();
+  }
   for (const Top& t : tops) EXPECT_EQ(t.w->y(), t.shown + 386);
   EXPECT_EQ(ui().Statistic->pixmap().toImage(), normal);
   EXPECT_EQ(Pie().Points().size(), 5u);  // kept while hidden
 
   QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
-  EXPECT_EQ(Pie().Points()[0].Color, 0x575546u);
+  EXPECT_EQ(Pie().Points()[0].Color, QColor(0x46, 0x55, 0x57));
 }
 
 TEST_F(ChartViewTest, MeasureAndKindButtonsRefillTheActiveSeries) {
   Open();
   form->StatisticClick();
-  const ChartColorArray colours = form->ChartColors();
+  const QColor rowThree = Pie().Points()[2].Color;
   ui().RadioButton2->click();
   EXPECT_EQ(Pie().Points()[4].Value, 2.5);  // five units of 0,5
   ui().RadioButton5->click();
-  EXPECT_EQ(form->ActiveSeries(), 1);
   EXPECT_TRUE(Pie().Points().empty());
   ASSERT_EQ(Bars().Points().size(), 5u);
   EXPECT_EQ(Labels(Bars()), (std::vector<QString>{"I0", "I2", "I3", "I5", "I9"}));
   EXPECT_EQ(Bars().Points()[4].Value, 2.5);  // still by the checked measure
-  EXPECT_EQ(Bars().Points()[2].Color, colours[3]);
+  EXPECT_EQ(Bars().Points()[2].Color, rowThree);
   ui().RadioButton3->click();
   EXPECT_EQ(Bars().Points()[0].Value, 5.0);  // yield 0,5 / 10 in percent
   // A click on the checked button runs nothing: the series keeps a point added by hand.
-  Bars().Add(1, QStringLiteral("probe"), 0);
+  Bars().Add(1, QStringLiteral("probe"), Qt::black);
   ui().RadioButton3->click();
   ui().RadioButton5->click();
   EXPECT_EQ(Bars().Points().size(), 6u);
@@ -103,11 +107,10 @@ TEST_F(ChartViewTest, ShowingFillsByTheCheckedMeasure) {
 
 TEST_F(ChartViewTest, AFailedFillStillCompletesTheSwitch) {
   Open();
-  form->Data().PelmGrid.SetCell(6, 3, QStringLiteral("bad"));
+  Data().PelmGrid.SetCell(6, 3, QStringLiteral("bad"));
   QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
   ASSERT_EQ(boxes->errors.size(), 1u);
   EXPECT_EQ(boxes->errors[0], QStringLiteral("'bad' is not a valid floating point value."));
-  EXPECT_TRUE(form->ChartShown());
   EXPECT_EQ(ui().Chart1->y(), 26);
   EXPECT_EQ(Labels(Pie()), (std::vector<QString>{"I0", "I2"}));
   EXPECT_EQ(ui().Statistic->pixmap().toImage(), ui().stat1->pixmap().toImage());

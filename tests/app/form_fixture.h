@@ -12,9 +12,19 @@
 
 #include "app/environment.h"
 #include "app/main_form.h"
+#include "print_to.h"
 #include "ui_main_form.h"
 
-namespace pelm::testing {
+namespace pelm {
+
+// The form's insides that tests look at.
+struct FormTestAccess {
+  static Ui::TMainForm& Design(TMainForm& form) { return *form.ui_; }
+  static Portfolio& Data(TMainForm& form) { return form.portfolio_; }
+  static int SelectedRow(const TMainForm& form) { return form.selectedRow_; }
+};
+
+namespace testing {
 
 // Records what the window would have shown in message boxes; answers questions as told.
 struct RecordingBoxes : MessageBoxes {
@@ -79,9 +89,11 @@ class FormTest : public ::testing::Test {
     return *form;
   }
 
-  Ui::TMainForm& ui() { return form->Design(); }
+  Ui::TMainForm& ui() { return FormTestAccess::Design(*form); }
+  Portfolio& Data() { return FormTestAccess::Data(*form); }
+  int SelectedRow() const { return FormTestAccess::SelectedRow(*form); }
 
-  QString Cell(int column, int row) { return form->Data().PelmGrid.Cell(column, row); }
+  QString Cell(int column, int row) { return Data().PelmGrid.Cell(column, row); }
   void Type(int column, int row, const QString& text) {
     QTableView* grid = ui().PelmGrid;
     grid->model()->setData(grid->model()->index(row, column), text);
@@ -109,4 +121,5 @@ class FormTest : public ::testing::Test {
   std::unique_ptr<TMainForm> form;
 };
 
-}  // namespace pelm::testing
+}  // namespace testing
+}  // namespace pelm

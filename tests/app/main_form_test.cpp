@@ -37,7 +37,7 @@ TEST_F(FormTest, FirstStartShowsDefaultsAndCreatesTheFile) {
   EXPECT_EQ(Cell(2, 5), QStringLiteral("0,00"));
   EXPECT_EQ(Cell(5, 0), QStringLiteral("0,00"));  // derived by the save at show
   EXPECT_EQ(Cell(13, 3), QStringLiteral("примечание"));
-  EXPECT_EQ(form->Data().DividentsGrid.Cell(2, 63), QStringLiteral("01-01-02"));
+  EXPECT_EQ(Data().DividentsGrid.Cell(2, 63), QStringLiteral("01-01-02"));
   EXPECT_EQ(ui().TotalPies->text(), QStringLiteral("0"));
   EXPECT_EQ(ui().TotalProfitilityPercents->text(), QStringLiteral("0,00"));
   EXPECT_EQ(ui().KeeperRemain->text(), QStringLiteral("0,00"));
@@ -68,7 +68,7 @@ TEST_F(FormTest, GridsShowTheTablesThroughACheckedModel) {
   }
   EXPECT_EQ(grid->rowHeight(0), 16);  // 15 of cell, 1 of line: ten rows fill 160 pixels
   // A change in the table shows at once, a change in the grid lands in the table.
-  form->Data().PelmGrid.SetCell(0, 2, QStringLiteral("ABC"));
+  Data().PelmGrid.SetCell(0, 2, QStringLiteral("ABC"));
   EXPECT_EQ(grid->model()->index(2, 0).data().toString(), QStringLiteral("ABC"));
   grid->model()->setData(grid->model()->index(4, 13), QStringLiteral("line one\nline two"));
   EXPECT_EQ(Cell(13, 4), QStringLiteral("line one line two"));
@@ -85,7 +85,7 @@ TEST_F(FormTest, DoubleClickInEitherGridRecalculatesAndSaves) {
   EXPECT_TRUE(ReadIni().contains("\r\n0buycurrent=13,2\r\n"));
 
   ui().DividentsGrid->show();
-  form->Data().DividentsGrid.SetCell(1, 0, QStringLiteral("2.5"));
+  Data().DividentsGrid.SetCell(1, 0, QStringLiteral("2.5"));
   DoubleClickCell(ui().DividentsGrid, 0, 0);
   EXPECT_EQ(ui().TotalDividents->text(), QStringLiteral("2,5"));
   EXPECT_TRUE(ReadIni().contains("\r\n0divident=2,5\r\n"));

@@ -29,7 +29,7 @@ TEST_F(DetailPanelTest, ShowsRowZeroAtStartAndTheSelectedRowAfter) {
   EXPECT_EQ(ui().Edit1->text(), QStringLiteral("примечание"));
 
   Select(4, 1);
-  EXPECT_EQ(form->SelectedRow(), 1);
+  EXPECT_EQ(SelectedRow(), 1);
   EXPECT_EQ(ui().Label2->text(), QStringLiteral("Россети ABC [ 150 ед.]"));
   EXPECT_EQ(Cell(2, 1), QStringLiteral("0,5"));  // normalized by the save at show already
   EXPECT_EQ(ui().Label48->text(), QStringLiteral("0,5"));
@@ -72,7 +72,7 @@ TEST_F(DetailPanelTest, AFailedFillNeverWritesTheNoteIntoAnotherRow) {
   Select(0, 2);  // row 2's buying price does not read
   ASSERT_EQ(boxes->errors.size(), 1u);
   EXPECT_EQ(boxes->errors[0], QStringLiteral("'oops' is not a valid floating point value."));
-  EXPECT_EQ(form->SelectedRow(), 2);
+  EXPECT_EQ(SelectedRow(), 2);
   EXPECT_EQ(ui().Edit1->text(), QStringLiteral("first note"));
   ui().Edit1->setText(QStringLiteral("first note, edited"));
   EXPECT_EQ(Cell(13, 1), QStringLiteral("first note, edited"));
@@ -87,7 +87,7 @@ TEST_F(DetailPanelTest, WalletTextIsNormalizedWhenItLosesFocus) {
   ui().KeeperRemain->setText(QStringLiteral("12.50"));
   ui().Edit1->setFocus();
   EXPECT_EQ(ui().KeeperRemain->text(), QStringLiteral("12,50"));
-  EXPECT_EQ(form->Data().KeeperRemain, QStringLiteral("12,50"));
+  EXPECT_EQ(Data().KeeperRemain, QStringLiteral("12,50"));
 }
 
 }  // namespace

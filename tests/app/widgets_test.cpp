@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -16,7 +14,6 @@
 #include "file_list.h"
 #include "picture.h"
 #include "shape.h"
-#include "ui_main_form.h"
 
 namespace pelm {
 namespace {
@@ -240,155 +237,6 @@ TEST(PelmFileListTest, RelativeFolderIsTakenFromTheWorkingFolderWhenSet) {
   QDir::setCurrent(before);
   list.Refresh();
   EXPECT_EQ(Entries(list), QStringList({"snap.ini"}));
-}
-
-// --- the design --------------------------------------------------------------------------------
-
-struct ClassGroup {
-  const char* className;
-  QStringList names;
-};
-
-TEST(MainFormDesignTest, HasEveryControlWithItsClass) {
-  const ClassGroup groups[] = {
-      {"pelm::PelmPicture",
-       {"InterfaceBitmapUpper", "InterfaceBitmapMiddle", "InterfaceBitmapLower", "RPanel",
-        "LeftPanel", "CloseButton", "Notopad", "Calculator", "Kamera", "Statistic", "buff", "note1",
-        "calc1", "disk1", "stat1"}},
-      {"QLabel",
-       {"Label1",
-        "Label3",
-        "Label4",
-        "Label5",
-        "Label6",
-        "Label7",
-        "Label8",
-        "Label9",
-        "Label10",
-        "Label11",
-        "Label12",
-        "Label13",
-        "Label14",
-        "Label15",
-        "Label16",
-        "Label17",
-        "Label18",
-        "Label19",
-        "Label20",
-        "Label21",
-        "Label22",
-        "Label23",
-        "Label24",
-        "Label25",
-        "Label26",
-        "Label27",
-        "Label28",
-        "Label29",
-        "Label30",
-        "Label31",
-        "Label32",
-        "Label33",
-        "Label34",
-        "Label35",
-        "Label36",
-        "Label37",
-        "Label38",
-        "Label39",
-        "Label40",
-        "Label41",
-        "Label42",
-        "Label43",
-        "Label46"}},
-      // Figures that squeeze a text too wide for their room.
-      {"pelm::FittedLabel",
-       {"Label2", "Label47", "Label48", "Label49", "Label50", "Label51", "Label52", "Label53",
-        "Label54", "Label55", "TotalPies", "TotalPriceFirst", "TotalPriceCurrentBuy",
-        "TotalPriceCurrentSell", "TotalProfitilityBuy", "TotalProfitilitySell", "DividendsTotal",
-        "FullTotalCurrency", "TotalDividents", "MiddleDividendPercent",
-        "TotalProfitilityPercents"}},
-      {"pelm::PelmShape",
-       {"Shape1", "Shape2", "Shape3", "Shape4", "Shape5", "Shape6", "Shape7", "Shape8", "Shape9",
-        "Shape10"}},
-      {"pelm::PelmBevel",
-       {"Bevel1", "Bevel2", "Bevel3", "Bevel4", "Bevel5", "Bevel6", "Bevel7", "Bevel8", "Bevel9"}},
-      {"QTableView", {"PelmGrid", "DividentsGrid"}},
-      {"QLineEdit", {"Edit1"}},
-      {"pelm::FittedLineEdit", {"KeeperRemain"}},
-      {"pelm::PelmFileList", {"FileListBox1"}},
-      {"pelm::Chart", {"Chart1"}},
-      {"QRadioButton", {"RadioButton1", "RadioButton2", "RadioButton3"}},
-      {"QFrame", {"Panel1"}},
-  };
-  const QStringList hidden = {"RPanel",  "LeftPanel",     "Shape3",
-                              "Label23", "DividentsGrid", "FileListBox1"};
-
-  QWidget form;
-  Ui::TMainForm ui;
-  ui.setupUi(&form);
-  EXPECT_EQ(form.objectName(), "MainForm");
-
-  QSet<QString> designed;
-  for (const ClassGroup& group : groups) {
-    for (const QString& name : group.names) {
-      SCOPED_TRACE(name.toStdString());
-      designed << name;
-      auto* control = form.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-      ASSERT_NE(control, nullptr);
-      EXPECT_STREQ(control->metaObject()->className(), group.className);
-      EXPECT_EQ(control->isHidden(), hidden.contains(name));
-    }
-  }
-  QSet<QString> present;
-  for (QWidget* child : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    present << child->objectName();
-  EXPECT_EQ(present, designed) << "controls that are not in the design, or missing ones";
-
-  // The kind buttons sit on Panel1 so that they form a group of their own.
-  for (const char* name : {"RadioButton4", "RadioButton5"}) {
-    auto* button = ui.Panel1->findChild<QRadioButton*>(name, Qt::FindDirectChildrenOnly);
-    ASSERT_NE(button, nullptr) << name;
-    EXPECT_FALSE(button->isHidden()) << name;
-  }
-}
-
-// Run in this process at its own screen ratio, and again in a child process at ratio 2.
-TEST(MainFormDesignTest, PicturesFollowTheScreenRatioAtTheirDesignedSize) {
-  const bool child = qgetenv("QT_SCALE_FACTOR") == "2";
-  const qreal screenRatio = qApp->devicePixelRatio();
-  if (child) {
-    ASSERT_EQ(screenRatio, 2) << "the forced scale did not reach the screen";
-  }
-
-  QWidget form;
-  Ui::TMainForm ui;
-  ui.setupUi(&form);
-  int loaded = 0;
-  for (PelmPicture* picture :
-       form.findChildren<PelmPicture*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (picture->source().isEmpty()) continue;
-    SCOPED_TRACE(picture->objectName().toStdString());
-    ++loaded;
-    const QPixmap& pixmap = picture->pixmap();
-    ASSERT_FALSE(pixmap.isNull());
-    EXPECT_EQ(pixmap.devicePixelRatio(), screenRatio > 1 ? 2 : 1);
-    if (!picture->stretch()) {
-      EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), picture->size());
-    }
-  }
-  EXPECT_EQ(loaded, 14) << "every designed picture comes through its source";
-  if (child) return;
-
-  QProcess run;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_SCALE_FACTOR", "2");
-  run.setProcessEnvironment(env);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_filter=MainFormDesignTest.PicturesFollowTheScreenRatioAtTheirDesignedSize"});
-  ASSERT_TRUE(run.waitForFinished(60000));
-  const QByteArray output = run.readAll();
-  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 }  // namespace

@@ -7,7 +7,6 @@ namespace {
 
 TEST(ChartColorGenerator, FirstDrawAfterStartIs346) {
   ChartColorGenerator generator;
-  EXPECT_EQ(generator.RandomState(), 1u);
   EXPECT_EQ(generator.NextRandom(), 346u);
 }
 
@@ -30,6 +29,13 @@ TEST(ChartColorGenerator, DrawsStayInRangeAndColoursAreNeverWhite) {
     generator.RandomizeChartColors(colors);
     for (ColorRef color : colors) ASSERT_LT(color, 0xFFFFFFu);
   }
+}
+
+TEST(ChartColor, RedSitsInTheLowByte) {
+  EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
+  EXPECT_EQ(ToQColor(clGreen), QColor(0, 128, 0));
+  EXPECT_EQ(ToQColor(0x00FF0000), QColor(0, 0, 255));
+  EXPECT_EQ(ToQColor(0x00123456), QColor(0x56, 0x34, 0x12));
 }
 
 }  // namespace

@@ -87,13 +87,6 @@ TEST(ChartMarkText, Numbers) {
   }
 }
 
-TEST(ChartColor, RedSitsInTheLowByte) {
-  EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
-  EXPECT_EQ(ToQColor(clGreen), QColor(0, 128, 0));
-  EXPECT_EQ(ToQColor(0x00FF0000), QColor(0, 0, 255));
-  EXPECT_EQ(ToQColor(0x00123456), QColor(0x56, 0x34, 0x12));
-}
-
 TEST(ChartSeries, TwoSeriesKeepTheirPointsInOrder) {
   Chart chart;
   EXPECT_EQ(chart.Series(0).Name(), QStringLiteral("Series1"));
@@ -104,13 +97,13 @@ TEST(ChartSeries, TwoSeriesKeepTheirPointsInOrder) {
   EXPECT_THROW(chart.Series(-1), std::out_of_range);
 
   ChartSeries& bars = chart.Series(1);
-  EXPECT_EQ(bars.Add(3, QStringLiteral("b"), 0x0000FF), 0);
-  EXPECT_EQ(bars.Add(-1, QStringLiteral("a"), 0x00FF00), 1);
-  EXPECT_EQ(bars.Add(2, QString(), 0xFF0000), 2);
+  EXPECT_EQ(bars.Add(3, QStringLiteral("b"), Qt::red), 0);
+  EXPECT_EQ(bars.Add(-1, QStringLiteral("a"), Qt::green), 1);
+  EXPECT_EQ(bars.Add(2, QString(), Qt::blue), 2);
   ASSERT_EQ(bars.Points().size(), 3u);
   EXPECT_EQ(bars.Points()[0].Label, QStringLiteral("b"));
   EXPECT_EQ(bars.Points()[1].Value, -1);
-  EXPECT_EQ(bars.Points()[2].Color, 0xFF0000u);
+  EXPECT_EQ(bars.Points()[2].Color, QColor(Qt::blue));
   EXPECT_TRUE(chart.Series(0).Points().empty());
   bars.Clear();
   EXPECT_TRUE(bars.Points().empty());
@@ -133,9 +126,9 @@ TEST(ChartSeries, EveryChangeSchedulesARepaint) {
   chart.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
   const std::function<void()> changes[] = {
-      [&] { chart.Series(0).Add(1, QStringLiteral("a"), 0); },
+      [&] { chart.Series(0).Add(1, QStringLiteral("a"), Qt::black); },
       [&] { chart.Series(0).Clear(); },
-      [&] { chart.Series(1).Add(1, QStringLiteral("a"), 0); },
+      [&] { chart.Series(1).Add(1, QStringLiteral("a"), Qt::black); },
       [&] { chart.SetDecimalSeparator(QLatin1Char('.')); },
   };
   for (const auto& change : changes) {
@@ -149,11 +142,11 @@ TEST(ChartSeries, EveryChangeSchedulesARepaint) {
 }
 
 TEST(ChartPie, SlicesFollowTheTurnedStartCounterClockwiseAndSkipNonPositiveValues) {
-  const auto chart = MakeChart(0, {{1, "a", 0x0000FF},
-                                   {2, "b", 0x00FF00},
-                                   {0, "zero", 0x000000},
-                                   {-3, "minus", 0x000000},
-                                   {1, "", 0xFF0000}});
+  const auto chart = MakeChart(0, {{1, "a", QColor(QRgb(0x0000FF))},
+                                   {2, "b", QColor(QRgb(0x00FF00))},
+                                   {0, "zero", QColor(QRgb(0x000000))},
+                                   {-3, "minus", QColor(QRgb(0x000000))},
+                                   {1, "", QColor(QRgb(0xFF0000))}});
   const ChartLayout layout = chart->Layout();
   EXPECT_EQ(layout.PieRect, QRectF(123.5, 67.5, 200, 200));
   EXPECT_TRUE(layout.Bars.empty());
@@ -190,9 +183,10 @@ TEST(ChartPie, NothingIsDrawnWithoutAPositiveValue) {
 }
 
 TEST(ChartPie, PixelsShowARadiusOf100AndTheTurnedStart) {
-  const ColorRef colors[] = {0x4080F0, 0x40F080, 0xF08040, 0xA0A0F0};
+  const QColor colors[] = {QColor(QRgb(0xF08040)), QColor(QRgb(0x80F040)), QColor(QRgb(0x4080F0)),
+                           QColor(QRgb(0xF0A0A0))};
   std::vector<ChartPoint> points;
-  for (ColorRef color : colors) points.push_back({1, "x", color});
+  for (const QColor& color : colors) points.push_back({1, "x", color});
   const auto chart = MakeChart(0, points);
   const QImage image = chart->grab().toImage();
   ASSERT_EQ(image.size(), kDesignSize);
@@ -200,7 +194,7 @@ TEST(ChartPie, PixelsShowARadiusOf100AndTheTurnedStart) {
   EXPECT_EQ(PixelAt(image, QPointF(10, 10)), kSilver);
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
-    const QColor color = ToQColor(colors[k]);
+    const QColor& color = colors[k];
     // Off the slice's mid-angle, where its leader runs.
     for (double angle : {30 + 90 * k + 20.0, 30 + 90 * k + 70.0}) {
       EXPECT_EQ(PixelAt(image, PolarPoint(center, angle, 97)), color);
@@ -208,13 +202,15 @@ TEST(ChartPie, PixelsShowARadiusOf100AndTheTurnedStart) {
     }
   }
   // Just counter-clockwise of 30 degrees the first point begins; just clockwise the last ends.
-  EXPECT_EQ(PixelAt(image, PolarPoint(center, 31, 60)), ToQColor(colors[0]));
-  EXPECT_EQ(PixelAt(image, PolarPoint(center, 29, 60)), ToQColor(colors[3]));
+  EXPECT_EQ(PixelAt(image, PolarPoint(center, 31, 60)), colors[0]);
+  EXPECT_EQ(PixelAt(image, PolarPoint(center, 29, 60)), colors[3]);
 }
 
 TEST(ChartBars, BarsStandInOrderFromTheZeroLine) {
-  const auto chart = MakeChart(
-      1, {{3, "a", 0x0000FF}, {-1.5, "b", 0x00FF00}, {0, "c", 0xFF0000}, {2, "d", 0x808080}});
+  const auto chart = MakeChart(1, {{3, "a", QColor(QRgb(0x0000FF))},
+                                   {-1.5, "b", QColor(QRgb(0x00FF00))},
+                                   {0, "c", QColor(QRgb(0xFF0000))},
+                                   {2, "d", QColor(QRgb(0x808080))}});
   const ChartLayout layout = chart->Layout();
   EXPECT_TRUE(layout.Slices.empty());
   ASSERT_EQ(layout.Bars.size(), 4u);
@@ -265,7 +261,7 @@ TEST(ChartBars, PositiveBarsUseTheWholeHeight) {
 }
 
 TEST(ChartBars, PixelsShowEachPointsColourWithALighterFreeEnd) {
-  const ColorRef colors[] = {0x3355DD, 0x09C58F, 0x779945};
+  const QColor colors[] = {QColor(QRgb(0xDD5533)), QColor(QRgb(0x8FC509)), QColor(QRgb(0x459977))};
   const auto chart = MakeChart(1, {{5, "a", colors[0]}, {-3, "b", colors[1]}, {4, "c", colors[2]}});
   const ChartLayout layout = chart->Layout();
   const QImage image = chart->grab().toImage();
@@ -276,7 +272,7 @@ TEST(ChartBars, PixelsShowEachPointsColourWithALighterFreeEnd) {
     const bool negative = i == 1;
     const double nearZero = negative ? bar.top() + 3 : bar.bottom() - 3;
     const double nearEnd = negative ? bar.bottom() - 2 : bar.top() + 2;
-    const QColor color = ToQColor(colors[i]);
+    const QColor& color = colors[i];
     EXPECT_EQ(PixelAt(image, QPointF(bar.center().x(), nearZero)), color);
     const QColor end = PixelAt(image, QPointF(bar.center().x(), nearEnd));
     EXPECT_GT(end.red() + end.green() + end.blue(), color.red() + color.green() + color.blue());
@@ -286,7 +282,7 @@ TEST(ChartBars, PixelsShowEachPointsColourWithALighterFreeEnd) {
 }
 
 TEST(ChartMarks, SeparatorFollowsTheProgram) {
-  const auto chart = MakeChart(1, {{1234.5, "a", 1}});
+  const auto chart = MakeChart(1, {{1234.5, "a", Qt::black}});
   EXPECT_EQ(chart->Layout().Marks.at(0).Text, QString("a 1") + QChar(0x00A0) + "234,5");
   chart->SetDecimalSeparator(QLatin1Char('.'));
   EXPECT_EQ(chart->DecimalSeparator(), QLatin1Char('.'));
@@ -299,7 +295,7 @@ std::vector<ChartPoint> Instruments(std::vector<double> values) {
   std::vector<ChartPoint> points;
   for (size_t i = 0; i < values.size(); ++i) {
     // Light colours, so that only text and leaders are dark.
-    points.push_back({values[i], names[i % 12], 0x80C0E0u + 0x020202u * ColorRef(i)});
+    points.push_back({values[i], names[i % 12], QColor(0xE0C080u + 0x020202u * QRgb(i))});
   }
   return points;
 }
@@ -383,7 +379,8 @@ TEST(ChartMarks, StayInsideAndApartWhenCrowded) {
 
 TEST(ChartMarks, AMarkWiderThanTheRoomBesideThePieStaysOnTheWidget) {
   const QString longName(25, QLatin1Char('W'));
-  const auto chart = MakeChart(0, {{1, longName, 0x0000FF}, {1, longName, 0x00FF00}});
+  const auto chart =
+      MakeChart(0, {{1, longName, QColor(QRgb(0x0000FF))}, {1, longName, QColor(QRgb(0x00FF00))}});
   const ChartLayout layout = chart->Layout();
   ASSERT_EQ(layout.Marks.size(), 2u);
   for (const ChartMark& mark : layout.Marks) {

@@ -14,9 +14,16 @@ ChartColorArray RowColors() {
 }
 
 // A table of a new portfolio file: no row is held.
+void Empty(TextTable& grid) {
+  for (int row = 0; row < Pelm::kRows; ++row) {
+    for (int column = 0; column < Pelm::kColumns; ++column) grid.SetCell(column, row, {});
+    grid.SetCell(Pelm::Number, row, QStringLiteral("0"));
+  }
+}
+
 TextTable EmptyGrid() {
   TextTable grid(Pelm::kColumns, Pelm::kRows);
-  for (int row = 0; row < Pelm::kRows; ++row) grid.SetCell(Pelm::Number, row, QStringLiteral("0"));
+  Empty(grid);
   return grid;
 }
 
@@ -40,7 +47,7 @@ TEST_F(SeriesFill, OnlyAUnitsTextOfExactlyZeroLeavesARowOut) {
     grid.SetCell(Pelm::Number, row, QString::fromUtf8(cases[row].units));
     grid.SetCell(kMeasureCurrentValue, row, QStringLiteral("%1,5").arg(row));
   }
-  series.Add(99, QStringLiteral("stale"), 0);
+  series.Add(99, QStringLiteral("stale"), Qt::black);
 
   FillSeries(series, grid, texts, colors, kMeasureCurrentValue);
 
@@ -54,7 +61,7 @@ TEST_F(SeriesFill, OnlyAUnitsTextOfExactlyZeroLeavesARowOut) {
     SCOPED_TRACE(row);
     EXPECT_EQ(series.Points()[k].Label, QStringLiteral("i%1").arg(row));
     EXPECT_DOUBLE_EQ(series.Points()[k].Value, row + 0.5);
-    EXPECT_EQ(series.Points()[k].Color, colors[size_t(row)]);
+    EXPECT_EQ(series.Points()[k].Color, ToQColor(colors[size_t(row)]));
   }
 }
 
@@ -87,7 +94,7 @@ TEST_F(SeriesFill, EveryMeasureKeepsRowOrderAndRowColours) {
       const int row = heldRows[k];
       EXPECT_EQ(series.Points()[k].Label, QStringLiteral("Инструмент %1").arg(row));
       EXPECT_DOUBLE_EQ(series.Points()[k].Value, c.value(row));
-      EXPECT_EQ(series.Points()[k].Color, colors[size_t(row)]);
+      EXPECT_EQ(series.Points()[k].Color, ToQColor(colors[size_t(row)]));
     }
   }
 }
@@ -96,7 +103,7 @@ TEST_F(SeriesFill, AnUnreadableMeasureStopsTheFillAndKeepsEarlierPoints) {
   const char* badTexts[] = {"abc", "1.5", "", "1 000", "12%"};
   for (const char* bad : badTexts) {
     SCOPED_TRACE(bad);
-    grid = EmptyGrid();
+    Empty(grid);
     // Row 1 is not held, so its unreadable text is never read.
     const char* measures[] = {"1", "x", "2", bad, "3"};
     const char* units[] = {"1", "0", "1", "1", "1"};

@@ -9,14 +9,7 @@
 #include <vector>
 
 #include "portfolio/errors.h"
-
-// Readable failure output for Qt texts.
-void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
-void PrintTo(const QStringList& texts, std::ostream* out) {
-  *out << '{' << texts.join(QStringLiteral(" | ")).toStdString() << '}';
-}
+#include "print_to.h"
 
 namespace pelm {
 namespace {

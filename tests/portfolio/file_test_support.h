@@ -15,13 +15,7 @@
 #include <ostream>
 
 #include "portfolio/errors.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
-  *out << '"' << bytes.toPercentEncoding(" =[];'\"").toStdString() << '"';
-}
+#include "print_to.h"
 
 namespace pelm::filetest {
 

@@ -11,10 +11,7 @@
 #include "portfolio/errors.h"
 #include "portfolio/ini_file.h"
 #include "portfolio/portfolio_file.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
+#include "print_to.h"
 
 namespace pelm {
 namespace {

@@ -1,0 +1,47 @@
+#include "charts/chart_toggle.h"
+
+#include <exception>
+
+#include "charts/series_fill.h"
+
+namespace pelm {
+
+void ChartToggle::StatisticClick() {
+  view_.ToggleTableView();
+  colorGenerator_.RandomizeChartColors(chartColors_);
+  if (chartShown_) {
+    view_.MoveChartBlock(kChartShift);
+    view_.SetStatisticPressed(false);
+    chartShown_ = false;
+    return;
+  }
+  view_.MoveChartBlock(-kChartShift);
+  // A half-done switch would leave the table hidden with no way back: finish it, then report.
+  std::exception_ptr failure;
+  try {
+    FillByCheckedMeasure();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  view_.SetStatisticPressed(true);
+  chartShown_ = true;
+  if (failure) std::rethrow_exception(failure);
+}
+
+void ChartToggle::MeasureClick(int column) {
+  FillSeries(view_.Series(activeSeries_), portfolio_.PelmGrid, portfolio_.Texts, chartColors_,
+             column);
+}
+
+void ChartToggle::KindClick(int series) {
+  view_.Series(activeSeries_).Clear();
+  activeSeries_ = series;
+  FillByCheckedMeasure();
+}
+
+void ChartToggle::FillByCheckedMeasure() {
+  const int column = view_.CheckedMeasure();
+  if (column >= 0) MeasureClick(column);
+}
+
+}  // namespace pelm

@@ -1,0 +1,164 @@
+// What the code relies on in the window's design.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRadioButton>
+#include <QSet>
+
+#include "charts/chart_toggle.h"
+#include "panels/dividend_panel.h"
+#include "picture.h"
+#include "print_to.h"
+#include "ui_main_form.h"
+
+namespace pelm {
+namespace {
+
+// The client area, closed and with the dividend panel open.
+const QRect kClosedArea(0, 0, 617, 388);
+const QRect kOpenArea(0, 0, 846, 388);
+
+class MainFormDesignTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui.setupUi(&form); }
+
+  QList<QWidget*> Group(const QString& name) const {
+    QList<QWidget*> members;
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+      if (w->property("group").toString() == name) members << w;
+    }
+    return members;
+  }
+
+  QWidget form;
+  Ui::TMainForm ui;
+};
+
+// A misspelt group would silently leave its controls out of their view.
+TEST_F(MainFormDesignTest, EveryGroupedControlNamesAKnownGroupAndSitsOnTheForm) {
+  const QSet<QString> known = {"tableView", "chartBlock", "dividendPanel", "toolColumn"};
+  QSet<QString> used;
+  for (QWidget* w : form.findChildren<QWidget*>()) {
+    const QString group = w->property("group").toString();
+    if (group.isEmpty()) continue;
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_TRUE(known.contains(group)) << group.toStdString();
+    EXPECT_EQ(w->parentWidget(), &form) << "only the form's own controls move and hide";
+    used << group;
+  }
+  EXPECT_EQ(used, known);
+}
+
+TEST_F(MainFormDesignTest, TheTableViewShowsAtStartAndTakesItsToggleWithIt) {
+  const QList<QWidget*> table = Group("tableView");
+  for (QWidget* w : table) {
+    EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    // Labels size themselves to their texts at run time: their corner is what is designed.
+    EXPECT_TRUE(kClosedArea.contains(w->geometry().topLeft())) << w->objectName().toStdString();
+  }
+  // The grid leads the toggle; the panel's link hides with the table, so the panel cannot be
+  // opened or closed in the chart view.
+  EXPECT_TRUE(table.contains(ui.PelmGrid));
+  EXPECT_TRUE(table.contains(ui.Label20));
+}
+
+TEST_F(MainFormDesignTest, TheChartBlockWaitsBelowTheWindowAndRisesIntoTheFreedArea) {
+  QList<QWidget*> stay;  // what the chart view shows beside the chart
+  for (QWidget* w : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QString group = w->property("group").toString();
+    if (group == "toolColumn" || w == ui.CloseButton || w == ui.Label14) stay << w;
+  }
+  const QList<QWidget*> block = Group("chartBlock");
+  ASSERT_FALSE(block.isEmpty());
+  for (QWidget* w : block) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_GE(w->y(), kOpenArea.height()) << "visible before the switch";
+    const QRect shown = w->geometry().translated(0, -kChartShift);
+    EXPECT_TRUE(kClosedArea.contains(shown));
+    for (QWidget* other : stay) {
+      EXPECT_FALSE(shown.intersects(other->geometry())) << other->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(MainFormDesignTest, TheDividendPanelStartsHiddenAndTheToolsStandAtTheEdge) {
+  for (QWidget* w : Group("dividendPanel")) {
+    EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+  }
+  const QList<QWidget*> tools = Group("toolColumn");
+  EXPECT_EQ(tools.size(), 4);
+  for (QWidget* w : tools) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_TRUE(qobject_cast<PelmPicture*>(w));
+    // The tops never change; at either left the buttons stay inside the window.
+    for (int left : {kToolsLeftClosed, kToolsLeftOpen}) {
+      const int width = left == kToolsLeftClosed ? kClosedArea.width() : kOpenArea.width();
+      EXPECT_LE(left + w->width(), width);
+    }
+  }
+  EXPECT_FALSE(tools.contains(ui.CloseButton));
+  EXPECT_LE(kCloseButtonLeftOpen + ui.CloseButton->width(), kOpenArea.width());
+}
+
+TEST_F(MainFormDesignTest, PictureStoresAreNeverSeen) {
+  for (PelmPicture* store : {ui.buff, ui.note1, ui.calc1, ui.disk1, ui.stat1}) {
+    EXPECT_FALSE(kOpenArea.intersects(store->geometry())) << store->objectName().toStdString();
+  }
+}
+
+// Measures and kinds are two groups of their own, each with one choice checked at start.
+TEST_F(MainFormDesignTest, MeasureAndKindButtonsAreSeparateGroups) {
+  for (QRadioButton* measure : {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3}) {
+    EXPECT_EQ(measure->parentWidget(), &form);
+  }
+  for (QRadioButton* kind : {ui.RadioButton4, ui.RadioButton5}) {
+    EXPECT_EQ(kind->parentWidget(), ui.Panel1);
+    EXPECT_FALSE(kind->isHidden());
+  }
+  EXPECT_TRUE(ui.RadioButton1->isChecked());
+  EXPECT_TRUE(ui.RadioButton4->isChecked());
+  ui.RadioButton5->setChecked(true);
+  EXPECT_TRUE(ui.RadioButton1->isChecked());
+}
+
+// Run in this process at its own screen ratio, and again in a child process at ratio 2.
+TEST_F(MainFormDesignTest, PicturesFollowTheScreenRatioAtTheirDesignedSize) {
+  const bool child = qgetenv("QT_SCALE_FACTOR") == "2";
+  const qreal screenRatio = qApp->devicePixelRatio();
+  if (child) {
+    ASSERT_EQ(screenRatio, 2) << "the forced scale did not reach the screen";
+  }
+
+  int loaded = 0;
+  for (PelmPicture* picture :
+       form.findChildren<PelmPicture*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (picture->source().isEmpty()) continue;
+    SCOPED_TRACE(picture->objectName().toStdString());
+    ++loaded;
+    const QPixmap& pixmap = picture->pixmap();
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_EQ(pixmap.devicePixelRatio(), screenRatio > 1 ? 2 : 1);
+    if (!picture->stretch()) {
+      EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), picture->size());
+    }
+  }
+  EXPECT_EQ(loaded, 14) << "every designed picture comes through its source";
+  if (child) return;
+
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_SCALE_FACTOR", "2");
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=MainFormDesignTest.PicturesFollowTheScreenRatioAtTheirDesignedSize"});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QByteArray output = run.readAll();
+  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+}  // namespace
+}  // namespace pelm
