@@ -13,6 +13,11 @@ class TextTable {
   using Listener = std::function<void(int column, int row)>;
 
   TextTable(int columns, int rows) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+  // A copy has the cells and no listener: the listener is the view of the original table.
+  TextTable(const TextTable& other)
+      : columns_(other.columns_), rows_(other.rows_), cells_(other.cells_) {}
+  // A table under a view is changed cell by cell, so that the view hears of each change.
+  TextTable& operator=(const TextTable&) = delete;
 
   int ColumnCount() const { return columns_; }
   int RowCount() const { return rows_; }
