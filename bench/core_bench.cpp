@@ -127,6 +127,25 @@ void BM_RecalculateUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_RecalculateUnchanged)->Unit(benchmark::kMicrosecond);
 
+// The digit path alone: every typed price of the portfolio read, then written back as a general
+// text and as an amount.
+void BM_NumberTexts(benchmark::State& state) {
+  const NumberTexts texts;
+  std::vector<QString> typed;
+  for (const Instrument& i : kInstruments) {
+    for (const char* text : {i.first, i.buy, i.sell, i.dividend})
+      typed.push_back(QString::fromUtf8(text));
+  }
+  for (auto _ : state) {
+    for (const QString& text : typed) {
+      const long double value = texts.ParseNumber(text);
+      benchmark::DoNotOptimize(texts.GeneralText(value * 3, 15));
+      benchmark::DoNotOptimize(texts.FormatAmount(static_cast<float>(value * 7), 7));
+    }
+  }
+}
+BENCHMARK(BM_NumberTexts)->Unit(benchmark::kMicrosecond);
+
 void BM_SavePortfolio(benchmark::State& state) {
   const Fixture& fixture = TheFixture();
   Portfolio portfolio = fixture.Loaded();

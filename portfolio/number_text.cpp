@@ -3,39 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
 #include "portfolio/errors.h"
 
-// With the x87 extended format the digit extraction reads a value's bytes directly and works in
-// 128-bit integers. Any other long double (a plain double, a quad), or a build that defines
-// PELM_PORTABLE_NUMBER_TEXTS, goes through frexp and 32-bit limbs instead: slower, same texts.
-#if !defined(PELM_PORTABLE_NUMBER_TEXTS) && (defined(__x86_64__) || defined(__i386__)) && \
-    defined(__SIZEOF_INT128__) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
-#define PELM_X87_NUMBER_TEXTS 1
-#else
-#define PELM_X87_NUMBER_TEXTS 0
-#endif
+// Digits come from frexp and 32-bit limbs, exactly, whatever the long double format: the same
+// texts on every processor and compiler.
 
 namespace pelm {
 
 namespace {
-
-#if PELM_X87_NUMBER_TEXTS
-// A value's bytes hold its whole significand and exponent.
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384 &&
-                  std::endian::native == std::endian::little,
-              "number texts expect the x87 extended format");
-
-__extension__ typedef unsigned __int128 U128;
-#endif
 
 static_assert(std::numeric_limits<long double>::radix == 2 &&
                   std::numeric_limits<long double>::digits >= 53 &&
@@ -87,24 +68,15 @@ bool IsDigit(char16_t c) {
 }
 
 // A non-negative integer wide enough for any long double scaled by a power of ten: only used
-// for magnitudes the 128-bit path cannot take.
+// for magnitudes a uint64 cannot take.
 class WideInt {
  public:
-#if PELM_X87_NUMBER_TEXTS
-  explicit WideInt(uint64_t v) {
-    limbs_[0] = static_cast<uint32_t>(v);
-    limbs_[1] = static_cast<uint32_t>(v >> 32);
-    size_ = 2;
-    Trim();
-  }
-#else
   // From limbs given most significant first.
   WideInt(const uint32_t* limbs, int count) {
     for (int i = 0; i < count; ++i) limbs_[i] = limbs[count - 1 - i];
     size_ = count;
     Trim();
   }
-#endif
 
   void MulSmall(uint32_t factor) {
     uint64_t carry = 0;
@@ -157,23 +129,12 @@ class WideInt {
     Trim();
   }
 
-#if PELM_X87_NUMBER_TEXTS
-  // Callers only ask once the value is known to be below 10^20.
-  U128 Low() const {
-    U128 v = 0;
-    for (int i = std::min(size_, 4) - 1; i >= 0; --i) v = (v << 32) | limbs_[i];
-    return v;
-  }
-#else
-  int Size() const {
-    return size_;
-  }
+  int Size() const { return size_; }
   uint64_t Low64() const {
     uint64_t v = 0;
     for (int i = std::min(size_, 2) - 1; i >= 0; --i) v = (v << 32) | limbs_[i];
     return v;
   }
-#endif
 
  private:
   void Trim() {
@@ -234,64 +195,6 @@ Digits KeepDigits(uint64_t q, int64_t exponent, int precision) {
   }
   return {kept, count, static_cast<int>(exponent)};
 }
-
-#if PELM_X87_NUMBER_TEXTS
-// floor(m * 2^e / 10^s), exactly.
-U128 ScaledFloor(uint64_t m, int64_t e, int64_t s) {
-  if (s >= 0 && s <= kFastPow) {
-    if (e < 0) {
-      const int64_t shift = s - e;
-      return shift >= 64 ? 0 : (m >> shift) / kPow5[s];
-    }
-    const int64_t bits = 64 - std::countl_zero(m) + e;
-    if (bits <= 64) return ((m << e) >> s) / kPow5[s];
-    if (bits <= 127) return ((U128{m} << e) >> s) / kPow5[s];
-  } else if (s < 0 && -s <= kFastPow) {
-    const U128 n = U128{m} * kPow5[-s];
-    const int64_t shift = e - s;
-    if (shift >= 0) return n << shift;
-    return -shift >= 128 ? 0 : n >> -shift;
-  }
-  WideInt n(m);
-  ScaleExactly(n, e, s);
-  return n.Low();
-}
-
-Digits RoundedDigits(long double magnitude, int precision) {
-  // Read straight from the x87 layout: going through frexp and a float-to-integer conversion
-  // costs more than all the rest.
-  uint64_t m = 0;
-  uint16_t signAndExponent = 0;
-  std::memcpy(&m, &magnitude, sizeof m);
-  std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&magnitude) + sizeof m,
-              sizeof signAndExponent);
-  const int biased = signAndExponent & 0x7fff;
-  int64_t e = (biased == 0 ? 1 : biased) - 16383 - 63;
-  const int zeros = std::countr_zero(m);
-  m >>= zeros;
-  e += zeros;
-
-  // magnitude lies in [2^(b-1), 2^b); this guess at the decimal exponent is exact or one short.
-  const int64_t b = 64 - std::countl_zero(m) + e;
-  int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
-
-  // One digit more than kept decides the rounding.
-  const U128 wide = ScaledFloor(m, e, exponent - (precision + 1));
-  uint64_t q = 0;
-  if (static_cast<uint64_t>(wide >> 64) == 0) {
-    q = static_cast<uint64_t>(wide);
-    if (q >= kPow10[precision + 1]) {
-      q /= 10;
-      ++exponent;
-    }
-  } else {  // beyond 2^64 only with 18 digits and the exponent one short
-    q = static_cast<uint64_t>(wide / 10);
-    ++exponent;
-  }
-  return KeepDigits(q, exponent, precision);
-}
-
-#else
 
 long double Frexp(long double value, int* exponent) {
   if constexpr (kLongDoubleIsDouble) {
@@ -380,8 +283,6 @@ Digits RoundedDigits(long double magnitude, int precision) {
   const uint64_t q = LeadingDigits(limbs, b - 32 * kSignificandLimbs, exponent, precision + 1);
   return KeepDigits(q, exponent, precision);
 }
-
-#endif
 
 // Writes GeneralText's form into `out` and returns its length. With `padMantissa` a
 // scientific text with one significant digit gets "<sep>0" after that digit.
