@@ -83,7 +83,8 @@ const QString kTempMark = QStringLiteral("~pelm-save-");
 QString TempName(const QString& fileName) {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   QString tag;
-  for (int i = 0; i < 6; ++i) tag += QChar(kAlphabet[QRandomGenerator::global()->bounded(36)]);
+  for (int i = 0; i < 6; ++i)
+    tag += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(36)]);
   return u'.' + fileName + kTempMark + QString::number(::getpid()) + u'-' + tag;
 }
 
