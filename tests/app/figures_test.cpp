@@ -68,7 +68,7 @@ TEST_F(FiguresTest, EveryTextFitsItsRoomInALargePortfolio) {
   }
   ui().KeeperRemain->setText(QStringLiteral("15230,75"));
   Recalculate();
-  ASSERT_GT(form->Data().Totals.TotalPriceCurrentBuy.length(), 7);  // 1,2346E7 and the like
+  ASSERT_GT(Data().Totals.TotalPriceCurrentBuy.length(), 7);  // 1,2346E7 and the like
   ASSERT_TRUE(Cell(5, 0).contains(QLatin1Char('E')));
 
   ExpectCellsFit(ui().PelmGrid);
@@ -103,7 +103,7 @@ TEST_F(FiguresTest, EveryTextFitsItsRoomInALargePortfolio) {
   for (int r = 0; r < 12; ++r) {
     SCOPED_TRACE(r);
     Select(r);
-    ASSERT_EQ(form->SelectedRow(), r);
+    ASSERT_EQ(SelectedRow(), r);
     for (const auto& [figure, end] : figures) ExpectFits(figure, end);
   }
 
@@ -194,7 +194,7 @@ TEST_F(FiguresTest, TotalsShowTheExactSumsOfTheirColumnsOnHover) {
       dividends += Cents(Cell(11, row));
     }
     qint64 received = 0;
-    for (int row = 0; row < 64; ++row) received += Cents(form->Data().DividentsGrid.Cell(1, row));
+    for (int row = 0; row < 64; ++row) received += Cents(Data().DividentsGrid.Cell(1, row));
     const qint64 wallet = Cents(ui().KeeperRemain->text());
     ASSERT_GT(buy, 100000 * 100);  // the caption rounds it to 5 digits
 
