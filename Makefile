@@ -8,7 +8,7 @@ PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench fuzz install package clean
+.PHONY: all deps configure build run test format bench fuzz install package clean
 
 all: build
 
@@ -29,6 +29,10 @@ run: deps
 
 test: build
 	@scripts/run-tests $(BUILD)
+
+# Formats every tracked C++ file with the repository's .clang-format (make test checks it).
+format: deps
+	@scripts/check-format --fix
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELM_BUILD_TESTS=OFF -DPELM_BUILD_BENCH=ON >/dev/null

@@ -37,6 +37,15 @@ TEST(Process, TerminationSignalsSaveBeforeEnding) {
     program.setProcessEnvironment(env);
     program.start(exe, {});
     ASSERT_TRUE(program.waitForStarted());
+    // A failed assertion leaves the test at once: the program must not outlive it.
+    struct KillAtExit {
+      QProcess& process;
+      ~KillAtExit() {
+        if (process.state() == QProcess::NotRunning) return;
+        process.kill();
+        process.waitForFinished();
+      }
+    } killAtExit{program};
     // The save at show creates the file.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Read(ini).contains("KeeperRemain=0,00"); }, 10000));
 
