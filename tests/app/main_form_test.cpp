@@ -1,6 +1,7 @@
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <functional>
 
 #include "app/grid_model.h"
 #include "form_fixture.h"
@@ -137,23 +138,33 @@ TEST_F(FormTest, CollapsesToTheLeftStripAndRestores) {
   EXPECT_EQ(form->width(), 846);
 }
 
-TEST_F(FormTest, CloseButtonSavesTheFile) {
-  Open();
-  Type(0, 2, QStringLiteral("Bond"));
-  QTest::mouseClick(ui().CloseButton, Qt::LeftButton, {}, QPoint(7, 7));
-  EXPECT_FALSE(form->isVisible());
-  EXPECT_TRUE(ReadIni().contains("\r\n2name=Bond\r\n"));
-  EXPECT_TRUE(boxes->questions.empty());
-}
-
-TEST_F(FormTest, AltF4ClosesAndSaves) {
-  Open();
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  Type(0, 7, QStringLiteral("Key"));
-  QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
-  EXPECT_FALSE(form->isVisible());
-  EXPECT_TRUE(ReadIni().contains("\r\n7name=Key\r\n"));
+// Every way of closing saves what was typed, and none asks a question when the save works.
+TEST_F(FormTest, EveryWayOfClosingSaves) {
+  struct Case {
+    const char* how;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"close button",
+       [this] { QTest::mouseClick(ui().CloseButton, Qt::LeftButton, {}, QPoint(7, 7)); }},
+      {"Alt+F4",
+       [this] {
+         form->activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+         QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
+       }},
+      {"the system", [this] { form->CloseWithoutAsking(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    form = nullptr;
+    Open();
+    Type(0, 2, QString::fromLatin1(c.how));
+    c.close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(ReadIni().contains("\r\n2name=" + QByteArray(c.how) + "\r\n"));
+    EXPECT_TRUE(boxes->questions.empty());
+  }
 }
 
 TEST_F(FormTest, FailedSaveAtCloseAsksBeforeLosingEdits) {
@@ -175,15 +186,8 @@ TEST_F(FormTest, FailedSaveAtCloseAsksBeforeLosingEdits) {
   EXPECT_EQ(ReadIni(), saved);
 }
 
-TEST_F(FormTest, CloseRequestedBySystemSavesWithoutAsking) {
-  Open();
-  Type(0, 0, QStringLiteral("Gold"));
-  form->CloseWithoutAsking();
-  EXPECT_FALSE(form->isVisible());
-  EXPECT_TRUE(ReadIni().contains("\r\n0name=Gold\r\n"));
-
-  // A save that cannot succeed just ends.
-  form = nullptr;
+// Closing because the system asked: a save that cannot succeed just ends, asking nothing.
+TEST_F(FormTest, CloseRequestedBySystemEndsEvenWhenTheSaveFails) {
   Open();
   Type(1, 0, QStringLiteral("many"));
   form->CloseWithoutAsking();
