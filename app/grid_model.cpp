@@ -137,6 +137,8 @@ CellDelegate* BindGrid(QTableView* grid, TextTable& table, const QList<int>& col
   grid->setModel(new TextTableModel(table, grid));
   auto* delegate = new CellDelegate(grid);
   grid->setItemDelegate(delegate);
+  // Tab leaves the table instead of walking its cells; the arrow keys walk them.
+  grid->setTabKeyNavigation(false);
   // The grid owns its scroll bar's style: created after the scroll bar, it is deleted after it.
   QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"));
   plain->setParent(grid);

@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QWindow>
 #include <cstdio>
+#include <functional>
 
 #include "app/grid_model.h"
 #include "app/snapshot.h"
@@ -115,6 +117,7 @@ void TMainForm::FormCreate() {
       BindGrid(ui_->DividentsGrid, portfolio_.DividentsGrid, kDividentsColumnWidths);
   ui_->PelmGrid->setCurrentIndex(ui_->PelmGrid->model()->index(0, 0));
 
+  for (QWidget* w : Group(kChartBlock)) w->hide();
   ui_->RPanel->move(kDividendBackgroundLeft, ui_->RPanel->y());
   for (QWidget* w : {static_cast<QWidget*>(ui_->DividentsGrid), static_cast<QWidget*>(ui_->Shape3),
                      static_cast<QWidget*>(ui_->FileListBox1)}) {
@@ -214,6 +217,29 @@ void TMainForm::ConnectHandlers() {
     connect(choice.button, &QRadioButton::toggled, this, [this, choice](bool checked) {
       if (checked) Guard([this, choice] { (this->*choice.click)(); });
     });
+  }
+
+  // The keyboard reaches what the mouse does, wherever the focus is in the window.
+  struct Key {
+    QKeySequence keys;
+    std::function<void()> action;
+  };
+  const Key keys[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_S), [this] { PelmGridDblClick(); }},
+      {QKeySequence(Qt::Key_F9), [this] { PelmGridDblClick(); }},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+       [this] { Guard([this] { KameraClick(); }); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_G), [this] { Guard([this] { StatisticClick(); }); }},
+      // Like the heading it stands for, only in the table view.
+      {QKeySequence(Qt::CTRL | Qt::Key_D),
+       [this] {
+         if (ui_->Label20->isVisibleTo(this)) Guard([this] { Label20Click(); });
+       }},
+  };
+  for (const Key& key : keys) {
+    auto* shortcut = new QShortcut(key.keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, key.action);
   }
 
   // Without a window manager nothing else would close the window on Alt+F4.
@@ -551,6 +577,8 @@ void TMainForm::ToggleTableView() {
   // PelmGrid leads; the rest follow it.
   const bool visible = !ui_->PelmGrid->isVisibleTo(this);
   for (QWidget* w : Group(kTableView)) w->setVisible(visible);
+  // Out of sight is not enough: hidden, the other view's controls take no Tab and no arrow key.
+  for (QWidget* w : Group(kChartBlock)) w->setVisible(!visible);
 }
 
 void TMainForm::MoveChartBlock(int dy) {
@@ -584,6 +612,16 @@ const QList<QWidget*>& TMainForm::Group(const char* name) const {
 }
 
 // --- events ------------------------------------------------------------------------------------
+
+// Escape leaves the chart view; in the table view it stays with the controls (a cell edit).
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+      ui_->Chart1->isVisibleTo(this)) {
+    Guard([this] { StatisticClick(); });
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui_->KeeperRemain && event->type() == QEvent::FocusOut) {
