@@ -37,11 +37,16 @@ TEST_F(ChartViewTest, StatisticsButtonSwapsTheTableViewForTheChart) {
   const QImage normal = ui().Statistic->pixmap().toImage();
 
   QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
-  // Exactly the table view hides; everything else stays as it was.
+  // Exactly the table view hides and the chart block shows; everything else stays as it was.
   for (qsizetype i = 0; i < controls.size(); ++i) {
     QWidget* w = controls[i];
-    const bool inTableView = w->property("group").toString() == QStringLiteral("tableView");
-    EXPECT_EQ(w->isVisibleTo(form.get()), before[size_t(i)] && !inTableView)
+    const QString group = w->property("group").toString();
+    if (group == QStringLiteral("chartBlock")) {
+      EXPECT_FALSE(before[size_t(i)]) << w->objectName().toStdString();
+      EXPECT_TRUE(w->isVisibleTo(form.get())) << w->objectName().toStdString();
+      continue;
+    }
+    EXPECT_EQ(w->isVisibleTo(form.get()), before[size_t(i)] && group != QStringLiteral("tableView"))
         << w->objectName().toStdString();
   }
   EXPECT_FALSE(ui().PelmGrid->isVisibleTo(form.get()));
