@@ -139,6 +139,7 @@ void TMainForm::FormCreate() {
   }
   ui_->KeeperRemain->setText(portfolio_.KeeperRemain);
   ui_->Chart1->SetDecimalSeparator(portfolio_.Texts.Separator());
+  ui_->HistoryChart1->SetDecimalSeparator(portfolio_.Texts.Separator());
   // The selector column lies over the chart's right edge; it moves with the chart.
   ui_->Chart1->SetMarksRight(ui_->Shape4->x() - ui_->Chart1->x());
 
@@ -213,7 +214,8 @@ void TMainForm::ConnectHandlers() {
                                Choice{ui_->RadioButton2, &TMainForm::RadioButton2Click},
                                Choice{ui_->RadioButton3, &TMainForm::RadioButton3Click},
                                Choice{ui_->RadioButton4, &TMainForm::RadioButton4Click},
-                               Choice{ui_->RadioButton5, &TMainForm::RadioButton5Click}}) {
+                               Choice{ui_->RadioButton5, &TMainForm::RadioButton5Click},
+                               Choice{ui_->RadioButton6, &TMainForm::RadioButton6Click}}) {
     connect(choice.button, &QRadioButton::toggled, this, [this, choice](bool checked) {
       if (checked) Guard([this, choice] { (this->*choice.click)(); });
     });
@@ -572,6 +574,9 @@ void TMainForm::RadioButton4Click() {
 void TMainForm::RadioButton5Click() {
   chartToggle_.KindClick(1);
 }
+void TMainForm::RadioButton6Click() {
+  chartToggle_.HistoryClick();
+}
 
 void TMainForm::ToggleTableView() {
   // PelmGrid leads; the rest follow it.
@@ -598,11 +603,33 @@ int TMainForm::CheckedMeasure() const {
   if (ui_->RadioButton1->isChecked()) return kMeasureCurrentValue;
   if (ui_->RadioButton2->isChecked()) return kMeasureDividendSum;
   if (ui_->RadioButton3->isChecked()) return kMeasureDividendYield;
+  if (ui_->RadioButton6->isChecked()) return kMeasureHistory;
   return -1;
 }
 
 ChartSeries& TMainForm::Series(int index) {
   return ui_->Chart1->Series(index);
+}
+
+QString TMainForm::SnapshotFolder() const {
+  return env_.shortcutsFolder;
+}
+
+QDateTime TMainForm::Now() const {
+  return env_.clock();
+}
+
+void TMainForm::ShowHistory(const HistoryChartData& data) {
+  ui_->HistoryChart1->SetData(data);
+  ui_->HistoryChart1->show();
+  ui_->Chart1->hide();
+  ui_->Panel1->setEnabled(false);
+}
+
+void TMainForm::HideHistory() {
+  ui_->HistoryChart1->hide();
+  ui_->Chart1->show();
+  ui_->Panel1->setEnabled(true);
 }
 
 const QList<QWidget*>& TMainForm::Group(const char* name) const {

@@ -67,6 +67,7 @@ class TMainForm : public QWidget,
   void RadioButton3Click();
   void RadioButton4Click();
   void RadioButton5Click();
+  void RadioButton6Click();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -103,6 +104,10 @@ class TMainForm : public QWidget,
   void SetStatisticPressed(bool pressed) override;
   int CheckedMeasure() const override;
   ChartSeries& Series(int index) override;
+  QString SnapshotFolder() const override;
+  QDateTime Now() const override;
+  void ShowHistory(const HistoryChartData& data) override;
+  void HideHistory() override;
 
   // Runs a handler; an error it raises is shown in the error box and goes no further.
   template <typename Handler>

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "charts/history_series.h"
 #include "charts/series_fill.h"
 
 namespace pelm {
@@ -29,6 +30,10 @@ void ChartToggle::StatisticClick() {
 }
 
 void ChartToggle::MeasureClick(int column) {
+  if (historyShown_) {
+    view_.HideHistory();
+    historyShown_ = false;
+  }
   FillSeries(view_.Series(activeSeries_), portfolio_.PelmGrid, portfolio_.Texts, chartColors_,
              column);
 }
@@ -39,9 +44,18 @@ void ChartToggle::KindClick(int series) {
   FillByCheckedMeasure();
 }
 
+void ChartToggle::HistoryClick() {
+  view_.ShowHistory(ReadHistoryChart(view_.SnapshotFolder(), portfolio_, view_.Now()));
+  historyShown_ = true;
+}
+
 void ChartToggle::FillByCheckedMeasure() {
   const int column = view_.CheckedMeasure();
-  if (column >= 0) MeasureClick(column);
+  if (column == kMeasureHistory) {
+    HistoryClick();
+  } else if (column >= 0) {
+    MeasureClick(column);
+  }
 }
 
 }  // namespace pelm

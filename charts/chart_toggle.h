@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QDateTime>
+#include <QString>
+
 #include "charts/chart.h"
 #include "charts/chart_colors.h"
+#include "charts/history_chart.h"
 #include "portfolio/portfolio.h"
 
 namespace pelm {
@@ -19,11 +23,22 @@ class ChartToggleView {
   // The Statistic button's look. Pressed: its normal picture is kept aside and it wears stat1's;
   // released: it gets the kept picture back.
   virtual void SetStatisticPressed(bool pressed) = 0;
-  // The table column of the checked measure button; -1 when none is checked.
+  // The table column of the checked measure button, kMeasureHistory for the snapshot history;
+  // -1 when none is checked.
   virtual int CheckedMeasure() const = 0;
   // Series 0 (the pie) or 1 (the bars).
   virtual ChartSeries& Series(int index) = 0;
+  // Where the snapshots are, and the time that counts as now.
+  virtual QString SnapshotFolder() const = 0;
+  virtual QDateTime Now() const = 0;
+  // The history chart with `data` in place of the pie or bars, the choice of kind greyed.
+  virtual void ShowHistory(const HistoryChartData& data) = 0;
+  // The pie or bars and the choice of kind back.
+  virtual void HideHistory() = 0;
 };
+
+// The fourth measure: not a table column but the portfolio's snapshots over time.
+constexpr int kMeasureHistory = -2;
 
 // The chart block is designed below the window and comes up by this much into the area the
 // hidden table view leaves free.
@@ -39,8 +54,12 @@ class ChartToggle {
   // series by the checked measure. The switch completes even when the fill stops at a cell that
   // does not read as a number: its PelmError is thrown after.
   void StatisticClick();
-  // A measure button became checked: fills the active series by `column`.
+  // A measure button became checked: fills the active series by `column`, in place of the
+  // history if that was shown.
   void MeasureClick(int column);
+  // The history button became checked: the snapshots are read afresh, so that one just taken
+  // is there, and drawn with the portfolio as it is now.
+  void HistoryClick();
   // A kind button became checked: clears the active series, makes `series` active and fills it
   // by the checked measure.
   void KindClick(int series);
@@ -51,6 +70,7 @@ class ChartToggle {
   const Portfolio& portfolio_;
   ChartToggleView& view_;
   bool chartShown_ = false;
+  bool historyShown_ = false;
   int activeSeries_ = 0;
   ChartColorArray chartColors_{};
   ChartColorGenerator colorGenerator_;

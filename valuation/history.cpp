@@ -91,10 +91,8 @@ SnapshotHistory ReadSnapshotHistory(const QString& folder) {
 }
 
 HistorySample CurrentSample(const Portfolio& portfolio, const QDateTime& now) {
+  // A copy's tables have no listener: the window's grids hear nothing of it.
   Portfolio copy = portfolio;
-  // The copy must not tell the window's grids about cells it changes.
-  copy.PelmGrid.SetListener(nullptr);
-  copy.DividentsGrid.SetListener(nullptr);
   return SampleOf(copy, now);
 }
 

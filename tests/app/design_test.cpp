@@ -110,7 +110,8 @@ TEST_F(MainFormDesignTest, PictureStoresAreNeverSeen) {
 
 // Measures and kinds are two groups of their own, each with one choice checked at start.
 TEST_F(MainFormDesignTest, MeasureAndKindButtonsAreSeparateGroups) {
-  for (QRadioButton* measure : {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3}) {
+  for (QRadioButton* measure :
+       {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton6}) {
     EXPECT_EQ(measure->parentWidget(), &form);
   }
   for (QRadioButton* kind : {ui.RadioButton4, ui.RadioButton5}) {
@@ -121,6 +122,21 @@ TEST_F(MainFormDesignTest, MeasureAndKindButtonsAreSeparateGroups) {
   EXPECT_TRUE(ui.RadioButton4->isChecked());
   ui.RadioButton5->setChecked(true);
   EXPECT_TRUE(ui.RadioButton1->isChecked());
+}
+
+// The history chart waits hidden in the chart's place, left of the selector column that lies
+// over the chart's right edge, so that its right-hand scale stays readable.
+TEST_F(MainFormDesignTest, TheHistoryChartTakesTheChartsPlace) {
+  EXPECT_TRUE(ui.HistoryChart1->isHidden());
+  EXPECT_FALSE(ui.Chart1->isHidden());
+  EXPECT_EQ(ui.HistoryChart1->geometry().topLeft(), ui.Chart1->geometry().topLeft());
+  EXPECT_EQ(ui.HistoryChart1->height(), ui.Chart1->height());
+  EXPECT_EQ(ui.HistoryChart1->geometry().right() + 1, ui.Shape4->x());
+  // Its button continues the measure column in the same style.
+  EXPECT_EQ(ui.RadioButton6->x(), ui.RadioButton3->x());
+  EXPECT_GT(ui.RadioButton6->y(), ui.Label16->geometry().bottom());
+  EXPECT_EQ(ui.RadioButton6->font(), ui.RadioButton3->font());
+  EXPECT_LT(ui.Label56->geometry().bottom(), ui.Bevel1->y());
 }
 
 // Run in this process at its own screen ratio, and again in a child process at ratio 2.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <vector>
 
 #include "charts/series_fill.h"
@@ -27,6 +29,17 @@ class RecordingChartView : public ChartToggleView {
   }
   int CheckedMeasure() const override { return checkedMeasure; }
   ChartSeries& Series(int index) override { return index == 0 ? pie : bars; }
+
+  QString folder;  // of the snapshots
+  QDateTime now{QDate(2026, 3, 4), QTime(9, 5)};
+  HistoryChartData history;
+  QString SnapshotFolder() const override { return folder; }
+  QDateTime Now() const override { return now; }
+  void ShowHistory(const HistoryChartData& data) override {
+    history = data;
+    calls << QStringLiteral("history of %1").arg(data.Points.size());
+  }
+  void HideHistory() override { calls << QStringLiteral("history hidden"); }
 };
 
 QStringList Labels(const ChartSeries& series) {
@@ -145,6 +158,52 @@ TEST_F(ChartToggleTest, MeasureAndKindRefillOnlyTheActiveSeries) {
   toggle.StatisticClick();
   EXPECT_EQ(Values(view.bars), (std::vector<double>{0.1, 0.4, 0.7}));
   EXPECT_TRUE(view.pie.Points().empty());
+}
+
+void WriteSnapshot(const QString& folder, const char* name, const QByteArray& wallet) {
+  QFile file(folder + u'/' + QString::fromLatin1(name));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Currency]\r\nKeeperRemain=" + wallet + "\r\n");
+}
+
+TEST_F(ChartToggleTest, TheHistoryIsReadAtEachShowingAndGivesWayToAnotherMeasure) {
+  // Every typed cell a number, so that the portfolio as it is now recalculates.
+  for (int row = 0; row < Pelm::kRows; ++row) {
+    for (int column : {Pelm::BuyFirst, Pelm::BuyCurrent, Pelm::SellCurrent, Pelm::DividendWait})
+      portfolio.PelmGrid.SetCell(column, row, QStringLiteral("3"));
+  }
+  for (int row = 0; row < Dividents::kRows; ++row)
+    portfolio.DividentsGrid.SetCell(Dividents::Amount, row, QStringLiteral("0"));
+  portfolio.KeeperRemain = QStringLiteral("7");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  view.folder = dir.path();
+  WriteSnapshot(dir.path(), "Shortcut 2026-03-01 [10-00].ini", "5");
+
+  view.checkedMeasure = kMeasureHistory;
+  toggle.StatisticClick();
+  EXPECT_EQ(view.calls, QStringList({"toggle table", "move -386", "history of 2", "pressed"}));
+  EXPECT_TRUE(view.pie.Points().empty());
+  ASSERT_EQ(view.history.Points.size(), 2u);
+  EXPECT_EQ(view.history.Points[0].Total, 5);
+  EXPECT_EQ(view.history.Points[1].Total, 7 + 3 * 2 * 3);  // three rows of two units at 3
+  EXPECT_EQ(view.history.Points[1].Time, view.now.toMSecsSinceEpoch());
+
+  // Hidden, a snapshot taken, shown again: it is there.
+  toggle.StatisticClick();
+  WriteSnapshot(dir.path(), "Shortcut 2026-03-02 [10-00].ini", "6");
+  view.calls.clear();
+  toggle.StatisticClick();
+  EXPECT_EQ(view.calls, QStringList({"toggle table", "move -386", "history of 3", "pressed"}));
+
+  view.calls.clear();
+  view.checkedMeasure = kMeasureDividendSum;
+  toggle.MeasureClick(kMeasureDividendSum);
+  EXPECT_EQ(view.calls, QStringList({"history hidden"}));
+  EXPECT_EQ(Values(view.pie), (std::vector<double>{10, 40, 70}));
+  view.calls.clear();
+  toggle.MeasureClick(kMeasureCurrentValue);
+  EXPECT_TRUE(view.calls.isEmpty()) << "the pie is shown already";
 }
 
 }  // namespace

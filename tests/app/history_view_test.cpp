@@ -1,0 +1,146 @@
+// The fourth measure: the portfolio's snapshots over time in place of the pie or bars.
+#include <QDir>
+
+#include "charts/chart.h"
+#include "charts/history_chart.h"
+#include "form_fixture.h"
+
+namespace pelm::testing {
+namespace {
+
+class HistoryViewTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    // Five held instruments worth 10 a unit, 150 in all.
+    QByteArray ini = "[Instruments]\r\n";
+    const int rows[] = {0, 2, 3, 5, 9};
+    for (int i = 0; i < 5; ++i) {
+      const QByteArray r = QByteArray::number(rows[i]);
+      ini += r + "name=I" + r + "\r\n" + r + "number=" + QByteArray::number(i + 1) + "\r\n" + r +
+             "buycurrent=10\r\n" + r + "dividents wait=0,5\r\n";
+    }
+    WriteIni(ini + "[Currency]\r\nKeeperRemain=0,5\r\n");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Shortcuts")));
+  }
+
+  // The snapshot button at `when`, with `wallet` in the wallet box.
+  void TakeSnapshot(const QDateTime& when, const QString& wallet) {
+    now = when;
+    ui().KeeperRemain->setText(wallet);
+    form->KeeperRemainExit();
+    form->KameraClick();
+  }
+
+  void Check(QRadioButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, 8)); }
+  bool Shown(QWidget* w) { return w->isVisibleTo(form.get()); }
+  const HistoryChartData& History() { return ui().HistoryChart1->Data(); }
+  ChartSeries& Bars() { return ui().Chart1->Series(1); }
+};
+
+const QDateTime kFirstSnapshot(QDate(2026, 2, 11), QTime(18, 30));
+
+TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
+  Open();
+  for (int week = 0; week < 3; ++week) {
+    TakeSnapshot(kFirstSnapshot.addDays(7 * week), QString::number(100 * (week + 1)));
+  }
+  now = QDateTime(QDate(2026, 3, 4), QTime(9, 5, 30));
+  ui().KeeperRemain->setText(QStringLiteral("1000,25"));
+  form->StatisticClick();
+  Check(ui().RadioButton6);
+
+  EXPECT_TRUE(Shown(ui().HistoryChart1));
+  EXPECT_FALSE(Shown(ui().Chart1));
+  EXPECT_FALSE(ui().RadioButton4->isEnabled()) << "the choice of kind is greyed";
+  EXPECT_FALSE(ui().RadioButton5->isEnabled());
+  ASSERT_EQ(History().Points.size(), 4u);
+  EXPECT_TRUE(History().LastIsNow);
+  for (int week = 0; week < 3; ++week) {
+    const HistoryPoint& p = History().Points[size_t(week)];
+    EXPECT_EQ(p.Time, kFirstSnapshot.addDays(7 * week).toMSecsSinceEpoch());
+    EXPECT_EQ(p.Total, 150 + 100 * (week + 1));
+  }
+  EXPECT_EQ(History().Points[3].Time, now.toMSecsSinceEpoch());
+  EXPECT_EQ(History().Points[3].Total, 1150.25);
+  EXPECT_EQ(ui().HistoryChart1->Layout().Lines[0].size(), 4);
+  EXPECT_TRUE(History().Note.isEmpty());
+  EXPECT_TRUE(boxes->errors.empty());
+
+  // A snapshot taken now is there the next time the history is chosen.
+  Check(ui().RadioButton1);
+  TakeSnapshot(now, QStringLiteral("1000,25"));
+  now = now.addSecs(120);
+  Check(ui().RadioButton6);
+  ASSERT_EQ(History().Points.size(), 5u);
+  EXPECT_EQ(History().Points[3].Total, 1150.25);
+
+  // So is one taken while the chart view was hidden, when the view is shown again.
+  form->StatisticClick();
+  TakeSnapshot(now, QStringLiteral("2000"));
+  form->StatisticClick();
+  EXPECT_TRUE(Shown(ui().HistoryChart1));
+  ASSERT_EQ(History().Points.size(), 6u);
+  EXPECT_EQ(History().Points[4].Total, 2150);
+}
+
+TEST_F(HistoryViewTest, AnotherMeasureBringsThePieOrBarsBack) {
+  Open();
+  form->StatisticClick();
+  Check(ui().RadioButton5);  // the bars
+  ASSERT_EQ(Bars().Points().size(), 5u);
+  std::vector<QColor> colors;
+  for (const ChartPoint& p : Bars().Points()) colors.push_back(p.Color);
+
+  Check(ui().RadioButton6);
+  ASSERT_FALSE(Shown(ui().Chart1));
+  Check(ui().RadioButton2);
+  EXPECT_FALSE(Shown(ui().HistoryChart1));
+  EXPECT_TRUE(Shown(ui().Chart1));
+  EXPECT_TRUE(ui().RadioButton5->isEnabled());
+  EXPECT_TRUE(ui().RadioButton5->isChecked());
+  ASSERT_EQ(Bars().Points().size(), 5u);
+  EXPECT_TRUE(ui().Chart1->Series(0).Points().empty());
+  for (size_t i = 0; i < colors.size(); ++i) {
+    EXPECT_EQ(Bars().Points()[i].Color, colors[i]) << i;
+    EXPECT_EQ(Bars().Points()[i].Value, 0.5 * double(i + 1)) << "expected dividends";
+  }
+  const ChartLayout layout = ui().Chart1->Layout();
+  EXPECT_EQ(layout.Bars.size(), 5u);
+  ASSERT_EQ(layout.Marks.size(), 5u);
+  EXPECT_EQ(layout.Marks[0].Text, QStringLiteral("I0 0,5"));
+
+  // And the pie, once the kind is switched back.
+  Check(ui().RadioButton6);
+  Check(ui().RadioButton3);
+  Check(ui().RadioButton4);
+  EXPECT_EQ(ui().Chart1->Series(0).Points().size(), 5u);
+  EXPECT_EQ(ui().Chart1->Layout().Slices.size(), 5u);
+}
+
+TEST_F(HistoryViewTest, NowAloneSaysHowToTakeASnapshotAndSkippedOnesAreCounted) {
+  Open();
+  form->StatisticClick();
+  Check(ui().RadioButton6);
+  ASSERT_EQ(History().Points.size(), 1u);
+  EXPECT_EQ(History().Note,
+            QStringLiteral("снимков пока нет: их делает кнопка «сохранить данные» справа"));
+
+  QFile broken(dir.filePath(QStringLiteral("Shortcuts/Shortcut 2026-01-05 [10-00].ini")));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("[Instruments]\r\n0number=abc\r\n");
+  broken.close();
+  QFile other(dir.filePath(QStringLiteral("Shortcuts/notes.ini")));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.close();
+  Check(ui().RadioButton1);
+  Check(ui().RadioButton6);
+  EXPECT_EQ(History().Points.size(), 1u);
+  EXPECT_EQ(History().Note,
+            QStringLiteral("пропущено снимков: 1 (Shortcut 2026-01-05 [10-00].ini: 'abc' is not a "
+                           "valid floating point value)"));
+  EXPECT_TRUE(boxes->errors.empty());
+}
+
+}  // namespace
+}  // namespace pelm::testing
