@@ -54,6 +54,8 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
   EXPECT_FALSE(Shown(ui().Chart1));
   EXPECT_FALSE(ui().RadioButton4->isEnabled()) << "the choice of kind is greyed";
   EXPECT_FALSE(ui().RadioButton5->isEnabled());
+  EXPECT_EQ(ui().RadioButton4->palette().color(QPalette::Disabled, QPalette::WindowText),
+            QColor(128, 128, 128));
   ASSERT_EQ(History().Points.size(), 4u);
   EXPECT_TRUE(History().LastIsNow);
   for (int week = 0; week < 3; ++week) {
