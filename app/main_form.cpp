@@ -584,6 +584,11 @@ void TMainForm::ToggleTableView() {
   for (QWidget* w : Group(kTableView)) w->setVisible(visible);
   // Out of sight is not enough: hidden, the other view's controls take no Tab and no arrow key.
   for (QWidget* w : Group(kChartBlock)) w->setVisible(!visible);
+  // The two charts share one place: only the one the measure asks for shows.
+  if (!visible) {
+    ui_->HistoryChart1->setVisible(historyShown_);
+    ui_->Chart1->setVisible(!historyShown_);
+  }
 }
 
 void TMainForm::MoveChartBlock(int dy) {
@@ -620,6 +625,7 @@ QDateTime TMainForm::Now() const {
 }
 
 void TMainForm::ShowHistory(const HistoryChartData& data) {
+  historyShown_ = true;
   ui_->HistoryChart1->SetData(data);
   ui_->HistoryChart1->show();
   ui_->Chart1->hide();
@@ -627,6 +633,7 @@ void TMainForm::ShowHistory(const HistoryChartData& data) {
 }
 
 void TMainForm::HideHistory() {
+  historyShown_ = false;
   ui_->HistoryChart1->hide();
   ui_->Chart1->show();
   ui_->Panel1->setEnabled(true);

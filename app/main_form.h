@@ -140,6 +140,7 @@ class TMainForm : public QWidget,
   bool closing_ = false;
   QHash<PelmPicture*, QPixmap> savedToolPictures_;  // each tool's look from before its press
   QHash<QString, QList<QWidget*>> groups_;
+  bool historyShown_ = false;  // the history chart stands in the chart's place
   ChartToggle chartToggle_{portfolio_, *this};
 };
 

@@ -43,7 +43,9 @@ TEST_F(ChartViewTest, StatisticsButtonSwapsTheTableViewForTheChart) {
     const QString group = w->property("group").toString();
     if (group == QStringLiteral("chartBlock")) {
       EXPECT_FALSE(before[size_t(i)]) << w->objectName().toStdString();
-      EXPECT_TRUE(w->isVisibleTo(form.get())) << w->objectName().toStdString();
+      // The history chart stands in the chart's place only when its measure is chosen.
+      EXPECT_EQ(w->isVisibleTo(form.get()), w != ui().HistoryChart1)
+          << w->objectName().toStdString();
       continue;
     }
     EXPECT_EQ(w->isVisibleTo(form.get()), before[size_t(i)] && group != QStringLiteral("tableView"))

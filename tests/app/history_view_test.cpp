@@ -79,9 +79,11 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
 
   // So is one taken while the chart view was hidden, when the view is shown again.
   form->StatisticClick();
+  EXPECT_FALSE(Shown(ui().HistoryChart1)) << "hidden with the rest of the chart view";
   TakeSnapshot(now, QStringLiteral("2000"));
   form->StatisticClick();
   EXPECT_TRUE(Shown(ui().HistoryChart1));
+  EXPECT_FALSE(Shown(ui().Chart1));
   ASSERT_EQ(History().Points.size(), 6u);
   EXPECT_EQ(History().Points[4].Total, 2150);
 }
@@ -107,6 +109,11 @@ TEST_F(HistoryViewTest, AnotherMeasureBringsThePieOrBarsBack) {
     EXPECT_EQ(Bars().Points()[i].Color, colors[i]) << i;
     EXPECT_EQ(Bars().Points()[i].Value, 0.5 * double(i + 1)) << "expected dividends";
   }
+  // Hidden and shown again, the chart view still shows the bars alone.
+  form->StatisticClick();
+  form->StatisticClick();
+  EXPECT_TRUE(Shown(ui().Chart1));
+  EXPECT_FALSE(Shown(ui().HistoryChart1));
   const ChartLayout layout = ui().Chart1->Layout();
   EXPECT_EQ(layout.Bars.size(), 5u);
   ASSERT_EQ(layout.Marks.size(), 5u);
