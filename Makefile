@@ -1,6 +1,7 @@
 # The two commands: `make run` and `make test`.
 BUILD ?= build
 BENCH_BUILD ?= build-bench
+SAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = number_text ini_round_trip portfolio snapshot_name
@@ -27,8 +28,13 @@ run: deps
 	@cmake --build $(BUILD) -j $(JOBS) --target mypelm
 	@$(BUILD)/app/mypelm
 
+# Every test, then once more built with AddressSanitizer and UndefinedBehaviorSanitizer (the
+# source checks run once, in the first pass).
 test: build
 	@scripts/run-tests $(BUILD)
+	@cmake -S . -B $(SAN_BUILD) -G Ninja -DPELM_BUILD_TESTS=ON -DPELM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(SAN_BUILD) -j $(JOBS)
+	@scripts/run-tests $(SAN_BUILD) -E '^Checks\.'
 
 # Formats every tracked C++ file with the repository's .clang-format (make test checks it).
 format: deps
@@ -41,8 +47,6 @@ bench: deps
 	@$(BENCH_BUILD)/bench/history_bench
 	@bench/startup.sh $(BENCH_BUILD)
 
-# Installs the program, its menu entry, icons and software-centre file under PREFIX
-# (DESTDIR=... stages them elsewhere).
 # Runs each fuzz target for FUZZ_SECONDS, starting from the committed corpus; new inputs go to
 # $(FUZZ_BUILD)/corpus, findings to $(FUZZ_BUILD)/findings.
 fuzz:
@@ -59,6 +63,8 @@ fuzz:
 	    || exit 1; \
 	done
 
+# Installs the program, its menu entry, icons and software-centre file under PREFIX
+# (DESTDIR=... stages them elsewhere).
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -71,4 +77,4 @@ package: deps
 	@ls mypelm_*.deb
 
 clean:
-	@rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) mypelm_*.deb
+	@rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) mypelm_*.deb
