@@ -8,15 +8,7 @@ class ChartViewTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    // Five held instruments in rows 0, 2, 3, 5 and 9.
-    QByteArray ini = "[Instruments]\r\n";
-    const int rows[] = {0, 2, 3, 5, 9};
-    for (int i = 0; i < 5; ++i) {
-      const QByteArray r = QByteArray::number(rows[i]);
-      ini += r + "name=I" + r + "\r\n" + r + "number=" + QByteArray::number(i + 1) + "\r\n" + r +
-             "buycurrent=10\r\n" + r + "dividents wait=0,5\r\n";
-    }
-    WriteIni(ini);
+    WriteIni(FiveHoldingsIni());
   }
   ChartSeries& Pie() { return ui().Chart1->Series(0); }
   ChartSeries& Bars() { return ui().Chart1->Series(1); }

@@ -65,6 +65,19 @@ class FormTest : public ::testing::Test {
 
   QString IniFile() const { return dir.filePath(QStringLiteral("mypelm.ini")); }
 
+  // Five held instruments in rows 0, 2, 3, 5 and 9, holding 1 to 5 units at 10 a unit (150 in
+  // all), each expecting a dividend of 0,5 a unit.
+  static QByteArray FiveHoldingsIni() {
+    QByteArray ini = "[Instruments]\r\n";
+    const int rows[] = {0, 2, 3, 5, 9};
+    for (int i = 0; i < 5; ++i) {
+      const QByteArray r = QByteArray::number(rows[i]);
+      ini += r + "name=I" + r + "\r\n" + r + "number=" + QByteArray::number(i + 1) + "\r\n" + r +
+             "buycurrent=10\r\n" + r + "dividents wait=0,5\r\n";
+    }
+    return ini;
+  }
+
   void WriteIni(const QByteArray& bytes) {
     QFile f(IniFile());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

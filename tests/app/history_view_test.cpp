@@ -12,15 +12,7 @@ class HistoryViewTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    // Five held instruments worth 10 a unit, 150 in all.
-    QByteArray ini = "[Instruments]\r\n";
-    const int rows[] = {0, 2, 3, 5, 9};
-    for (int i = 0; i < 5; ++i) {
-      const QByteArray r = QByteArray::number(rows[i]);
-      ini += r + "name=I" + r + "\r\n" + r + "number=" + QByteArray::number(i + 1) + "\r\n" + r +
-             "buycurrent=10\r\n" + r + "dividents wait=0,5\r\n";
-    }
-    WriteIni(ini + "[Currency]\r\nKeeperRemain=0,5\r\n");
+    WriteIni(FiveHoldingsIni() + "[Currency]\r\nKeeperRemain=0,5\r\n");
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Shortcuts")));
   }
 
