@@ -21,38 +21,54 @@ void Write(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+// The program started on the offscreen platform; it never outlives the test that started it,
+// even when a failed assertion leaves the test early.
+class OffscreenProgram {
+ public:
+  OffscreenProgram(const QString& exe, const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process_.setProcessEnvironment(env);
+    process_.start(exe, arguments);
+  }
+  ~OffscreenProgram() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished();
+  }
+  QProcess& Process() { return process_; }
+  void Signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
+
+ private:
+  QProcess process_;
+};
+
+// A copy of the program in `dir`, so that its portable portfolio file lands there.
+QString CopyProgramInto(const QTemporaryDir& dir) {
+  const QString exe = dir.filePath(QStringLiteral("mypelm"));
+  return QFile::copy(QStringLiteral(PELM_EXECUTABLE), exe) ? exe : QString();
+}
+
 // A termination request closes the window the normal way: the save at the end runs and the
 // program ends with 0.
 TEST(Process, TerminationSignalsSaveBeforeEnding) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString exe = dir.filePath(QStringLiteral("mypelm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PELM_EXECUTABLE), exe));
+    const QString exe = CopyProgramInto(dir);
+    ASSERT_FALSE(exe.isEmpty());
     const QString ini = dir.filePath(QStringLiteral("mypelm.ini"));
 
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
-    program.start(exe, {});
+    OffscreenProgram running(exe, {});
+    QProcess& program = running.Process();
     ASSERT_TRUE(program.waitForStarted());
-    // A failed assertion leaves the test at once: the program must not outlive it.
-    struct KillAtExit {
-      QProcess& process;
-      ~KillAtExit() {
-        if (process.state() == QProcess::NotRunning) return;
-        process.kill();
-        process.waitForFinished();
-      }
-    } killAtExit{program};
     // The save at show creates the file.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Read(ini).contains("KeeperRemain=0,00"); }, 10000));
 
     // Someone changes the file behind the program's back; the save at the end writes the
     // program's own portfolio over it.
     Write(ini, "[Instruments]\r\n0name=changed outside\r\n");
-    ::kill(static_cast<pid_t>(program.processId()), signal);
+    running.Signal(signal);
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << signal;
     EXPECT_EQ(program.exitCode(), 0);
@@ -90,8 +106,8 @@ Finished RunToEnd(const QString& exe, const QStringList& arguments,
 TEST(Process, OptionsAnswerWithoutAWindow) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString exe = dir.filePath(QStringLiteral("mypelm"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(PELM_EXECUTABLE), exe));
+  const QString exe = CopyProgramInto(dir);
+  ASSERT_FALSE(exe.isEmpty());
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DISPLAY"));
   env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -123,18 +139,15 @@ TEST(Process, FileOptionKeepsThePortfolioThere) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("mine")));
-  const QString exe = dir.filePath(QStringLiteral("mypelm"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(PELM_EXECUTABLE), exe));
+  const QString exe = CopyProgramInto(dir);
+  ASSERT_FALSE(exe.isEmpty());
   const QString chosen = dir.filePath(QStringLiteral("mine/p.ini"));
 
-  QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  program.setProcessEnvironment(env);
-  program.start(exe, {QStringLiteral("--file"), chosen});
+  OffscreenProgram running(exe, {QStringLiteral("--file"), chosen});
+  QProcess& program = running.Process();
   ASSERT_TRUE(program.waitForStarted());
   ASSERT_TRUE(QTest::qWaitFor([&] { return Read(chosen).contains("KeeperRemain=0,00"); }, 10000));
-  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  running.Signal(SIGTERM);
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("mypelm.ini"))));
