@@ -9,6 +9,7 @@
 #include "app/data_location.h"
 #include "app/environment.h"
 #include "app/main_form.h"
+#include "app/widgets/caret_rest.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
   // The desktop session is ending: save without asking anything.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                    [&form](QSessionManager&) { form.CloseWithoutAsking(); });
+  // After a quiet while the caret stops blinking, so an idle window wakes nothing.
+  pelm::CaretRest caretRest;
   form.show();
   // Nothing asks the loop to end with another code: the program always returns 0.
   app.exec();
