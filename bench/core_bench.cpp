@@ -2,7 +2,11 @@
 // portfolio with every slot and every payment filled.
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -11,6 +15,13 @@
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"
 #include "valuation/recalculation.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#endif
 
 namespace pelm {
 namespace {
@@ -153,6 +164,57 @@ void BM_SavePortfolio(benchmark::State& state) {
   for (auto _ : state) SavePortfolio(portfolio, fixture.Path());
 }
 BENCHMARK(BM_SavePortfolio)->Unit(benchmark::kMicrosecond);
+
+#ifdef Q_OS_UNIX
+// What any durable replace of the same bytes costs at least: write a temporary file, flush it to
+// the disk, rename it over the file and flush the folder.
+void RawDurableWrite(const QByteArray& bytes, const QByteArray& folder, const QByteArray& path) {
+  const QByteArray temporary = path + ".raw";
+  const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("open");
+  if (::write(fd, bytes.constData(), bytes.size()) != bytes.size() || ::fdatasync(fd) != 0)
+    throw std::runtime_error("write");
+  ::close(fd);
+  if (std::rename(temporary.constData(), path.constData()) != 0) throw std::runtime_error("rename");
+  const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || ::fsync(dir) != 0) throw std::runtime_error("fsync folder");
+  ::close(dir);
+}
+
+// A save with nothing changed since the last one, against the raw durable write of the same bytes,
+// interleaved so that both see the same disk. Reported: both medians and their ratio.
+void BM_SaveAgainstRawWrite(benchmark::State& state) {
+  const Fixture& fixture = TheFixture();
+  Portfolio portfolio = fixture.Loaded();
+  Recalculate(portfolio);
+  SavePortfolio(portfolio, fixture.Path());
+  QFile saved(fixture.Path());
+  if (!saved.open(QIODevice::ReadOnly)) throw std::runtime_error("read back");
+  const QByteArray bytes = saved.readAll();
+  const QByteArray folder = QFile::encodeName(QFileInfo(fixture.Path()).absolutePath());
+  const QByteArray rawPath = folder + "/raw.ini";
+  std::vector<double> save, raw;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    SavePortfolio(portfolio, fixture.Path());
+    auto t1 = Clock::now();
+    RawDurableWrite(bytes, folder, rawPath);
+    auto t2 = Clock::now();
+    save.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    raw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+  }
+  const auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  const double s = median(save), r = median(raw);
+  state.counters["save_us"] = s;
+  state.counters["raw_us"] = r;
+  state.counters["ratio"] = s / r;
+}
+BENCHMARK(BM_SaveAgainstRawWrite)->Iterations(400)->Repetitions(1);
+#endif
 
 }  // namespace
 }  // namespace pelm
