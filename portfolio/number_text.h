@@ -20,7 +20,8 @@ class NumberTexts {
 
   // Reads a number text in extended precision; throws ConvertError for anything else.
   long double ParseNumber(const QString& text) const;
-  // Replaces the last "," or "." of the text by the first character of Delimiter.
+  // Replaces the last "," or "." of the text by the first character of Delimiter, after
+  // dropping digit-group marks where they group truly (DropDigitGroups).
   void NormalizeDecimal(QString& text) const;
   // Writes a value with at most `precision` significant digits (half up).
   QString GeneralText(long double value, int precision) const;
@@ -33,5 +34,15 @@ class NumberTexts {
   QString decimalTail_;
   QChar separator_;
 };
+
+// Marks that group digits in amounts copied from banks, brokers and spreadsheets: space, no-break
+// space, narrow no-break space, thin space and apostrophe.
+bool IsDigitGroupMark(QChar c);
+
+// Drops the group marks of a number text that is grouped truly: after blanks and a sign, a first
+// group of one to three digits, then groups of exactly three digits each behind the same mark,
+// then at most a decimal mark ("," or ".") with digits. Any other text is returned as it is, so a
+// slip like "12 5" is never read as another number. No text ParseNumber accepts is changed.
+QString DropDigitGroups(const QString& text);
 
 }  // namespace pelm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -37,6 +38,15 @@ enum Column : int { Name = 0, Amount = 1, Date = 2 };
 constexpr int kColumns = 3;
 constexpr int kRows = 64;
 }  // namespace Dividents
+
+// What the columns of a table are to the code that edits ranges of cells: which the user types
+// (the others only the recalculation writes) and which of those hold number texts.
+struct TableColumns {
+  QList<bool> typed;
+  QList<bool> number;
+};
+TableColumns PelmColumns();
+TableColumns DividentsColumns();
 
 // Colour numbers with red in the lowest byte (0x00BBGGRR).
 using ColorRef = quint32;

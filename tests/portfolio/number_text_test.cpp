@@ -169,6 +169,43 @@ TEST(NumberTextsTest, NormalizeDecimalRewritesOnlyTheLastSeparator) {
   }
 }
 
+// Digit groups are dropped only where they group truly; a slip stays a slip, and every text
+// that reads as a number already is left alone.
+TEST(NumberTextsTest, NormalizeDecimalDropsTrueDigitGroups) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"1 250 000,00", "1250000,00"},
+      {"-1 250.5", "-1250,5"},
+      {" +12 500 ", " +12500 "},
+      {"999 999", "999999"},
+      {"1\u00A0250", "1250"},
+      {"1\u202F250\u202F000", "1250000"},
+      {"1\u2009250,", "1250,"},
+      {"1'250'000.75", "1250000,75"},
+      {"12 5", "12 5"},
+      {"1 25,0", "1 25,0"},
+      {"1 2500", "1 2500"},
+      {"1234 567", "1234 567"},
+      {"1 250'000", "1 250'000"},
+      {"1 250E3", "1 250E3"},
+      {"1 250,5 0", "1 250,5 0"},
+      {"1 250 ", "1250 "},
+      {"  12,5 ", "  12,5 "},
+      {"'123", "'123"},
+      {"123 ", "123 "},
+  };
+  const NumberTexts texts(QStringLiteral(","));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    QString text = QString::fromUtf8(c.before);
+    texts.NormalizeDecimal(text);
+    EXPECT_EQ(text, QString::fromUtf8(c.after));
+  }
+}
+
 TEST(NumberTextsTest, ParseNumberAcceptsTheGrammar) {
   struct Case {
     const char* delimiter;

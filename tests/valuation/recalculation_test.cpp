@@ -267,6 +267,33 @@ TEST(Recalculate, NormalizesTypedAmounts) {
   EXPECT_EQ(Cell(portfolio, Pelm::Number, 0), "2.5");
 }
 
+// Amounts typed with digit groups, as banks write them, read as the number they group; a text
+// that only looks grouped stays an error, never another number.
+TEST(Recalculate, ReadsTrulyGroupedAmounts) {
+  Portfolio portfolio = NewPortfolio();
+  SetRow(portfolio, 0, {"2", "1 250 000,00", "1\u00A0250\u00A0000.50", "7\u202F500", "1'000"});
+  portfolio.DividentsGrid.SetCell(Dividents::Amount, 5, QStringLiteral("12 345,5"));
+  portfolio.KeeperRemain = QStringLiteral("1 000.25");
+  Recalculate(portfolio);
+
+  EXPECT_EQ(Cell(portfolio, Pelm::BuyFirst, 0), "1250000,00");
+  EXPECT_EQ(Cell(portfolio, Pelm::BuyCurrent, 0), "1250000,50");
+  EXPECT_EQ(Cell(portfolio, Pelm::SellCurrent, 0), "7500");
+  EXPECT_EQ(Cell(portfolio, Pelm::DividendWait, 0), "1000");
+  EXPECT_EQ(Cell(portfolio, Pelm::PriceFirst, 0), "2,5E6");
+  EXPECT_EQ(Cell(portfolio, Pelm::PriceCurrentSell, 0), "15000,00");
+  EXPECT_EQ(portfolio.DividentsGrid.Cell(Dividents::Amount, 5), "12345,5");
+  EXPECT_EQ(portfolio.Totals.TotalDividents, "12346");
+  EXPECT_EQ(portfolio.KeeperRemain, "1000,25");
+
+  for (const char* slip : {"12 5", "1 25,0", "1 2500", "1234 567"}) {
+    SCOPED_TRACE(slip);
+    portfolio.PelmGrid.SetCell(Pelm::BuyFirst, 0, QString::fromUtf8(slip));
+    EXPECT_EQ(RecalculateError(portfolio),
+              QStringLiteral("'%1' is not a valid floating point value").arg(slip));
+  }
+}
+
 TEST(Recalculate, YieldsAndTheirMean) {
   const struct {
     const char* name;
