@@ -161,13 +161,14 @@ class Recalculation {
     return texts_.GeneralText(*percent, kTotalPrecision) + QStringLiteral(" %");
   }
 
-  // Null when the two current totals cancel out.
+  // The expected dividends over the mean of the two current values. Multiplying by 0.5 after
+  // the division would divide the yield by four. Null when the two current totals cancel out.
   std::optional<long double> ProfitilityPercents(float dividendsTotal) const {
     const long double buy = texts_.ParseNumber(totals_.TotalPriceCurrentBuy);
     const long double sell = texts_.ParseNumber(totals_.TotalPriceCurrentSell);
-    const long double divisor = buy + sell;
-    if (divisor == 0) return std::nullopt;
-    return dividendsTotal * 100.0L / divisor * 0.5L;
+    const long double mean = (buy + sell) * 0.5L;
+    if (mean == 0) return std::nullopt;
+    return dividendsTotal * 100.0L / mean;
   }
 
   // The mean of the yields as their texts show them, positive ones only; null when there are none.

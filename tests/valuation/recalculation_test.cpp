@@ -12,49 +12,10 @@
 #include "portfolio/ini_file.h"
 #include "portfolio/portfolio_file.h"
 #include "print_to.h"
+#include "valuation/typed_portfolio.h"
 
 namespace pelm {
 namespace {
-
-// The typed cells of one instrument row.
-struct Row {
-  const char* number;
-  const char* first;
-  const char* buy;
-  const char* sell;
-  const char* dividend;
-};
-
-// A portfolio as a missing file loads it: every slot empty, every amount ZeroText, unless
-// another zero text is given.
-Portfolio NewPortfolio(const QString& delimiter = QStringLiteral(","), QString zero = {}) {
-  Portfolio portfolio;
-  portfolio.Texts = NumberTexts(delimiter);
-  if (zero.isEmpty()) zero = portfolio.Texts.ZeroText();
-  for (int row = 0; row < Pelm::kRows; ++row) {
-    portfolio.PelmGrid.SetCell(Pelm::Name, row, QStringLiteral("—"));
-    portfolio.PelmGrid.SetCell(Pelm::Number, row, QStringLiteral("0"));
-    for (int column : {Pelm::BuyFirst, Pelm::BuyCurrent, Pelm::SellCurrent, Pelm::DividendWait})
-      portfolio.PelmGrid.SetCell(column, row, zero);
-    portfolio.PelmGrid.SetCell(Pelm::Note, row, QStringLiteral("примечание"));
-  }
-  for (int row = 0; row < Dividents::kRows; ++row) {
-    portfolio.DividentsGrid.SetCell(Dividents::Name, row, QStringLiteral("—"));
-    portfolio.DividentsGrid.SetCell(Dividents::Amount, row, zero);
-    portfolio.DividentsGrid.SetCell(Dividents::Date, row, QStringLiteral("01-01-02"));
-  }
-  portfolio.KeeperRemain = zero;
-  return portfolio;
-}
-
-void SetRow(Portfolio& portfolio, int row, const Row& typed) {
-  TextTable& grid = portfolio.PelmGrid;
-  grid.SetCell(Pelm::Number, row, QString::fromUtf8(typed.number));
-  grid.SetCell(Pelm::BuyFirst, row, QString::fromUtf8(typed.first));
-  grid.SetCell(Pelm::BuyCurrent, row, QString::fromUtf8(typed.buy));
-  grid.SetCell(Pelm::SellCurrent, row, QString::fromUtf8(typed.sell));
-  grid.SetCell(Pelm::DividendWait, row, QString::fromUtf8(typed.dividend));
-}
 
 QString Cell(const Portfolio& portfolio, int column, int row) {
   return portfolio.PelmGrid.Cell(column, row);
@@ -164,7 +125,7 @@ TEST_P(OneRowExample, FillsRowAndTotals) {
                           {&TotalLabels::TotalProfitilitySell, "3"},
                           {&TotalLabels::DividendsTotal, "7"},
                           {&TotalLabels::FullTotalCurrency, "130"}});
-  EXPECT_EQ(totals.TotalProfitilityPercents, Expected("1,3566 %"));
+  EXPECT_EQ(totals.TotalProfitilityPercents, Expected("5,4264 %"));
   EXPECT_EQ(totals.MiddleDividendPercent, Expected("5,38 %"));
   EXPECT_EQ(totals.TotalProfitilityBuyColor, clGreen);
   EXPECT_EQ(totals.TotalProfitilitySellColor, clGreen);
@@ -204,7 +165,7 @@ TEST(Recalculate, ScientificTextsAreReadBackAsShown) {
   EXPECT_EQ(Cell(portfolio, Pelm::ProfitBuy, 0), "24460,00");
   ExpectCaptions(portfolio.Totals, {{&TotalLabels::TotalPriceCurrentBuy, "1,2346E5"},
                                     {&TotalLabels::TotalProfitilityBuy, "24460"},
-                                    {&TotalLabels::TotalProfitilityPercents, "0,00020249 %"},
+                                    {&TotalLabels::TotalProfitilityPercents, "0,00080998 %"},
                                     {&TotalLabels::FullTotalCurrency, "1,2347E5"}});
 }
 
@@ -235,7 +196,7 @@ TEST(Recalculate, TotalPiesIsTruncatedFloatSum) {
 // bits than a float has, and as a float it would show 1,2346E9.
 TEST(Recalculate, PercentAndWalletTotalStayExtended) {
   Portfolio portfolio = NewPortfolio();
-  SetRow(portfolio, 0, {"1", "0", "0,5", "0,5", "24693000"});
+  SetRow(portfolio, 0, {"1", "0", "0,5", "0,5", "6173250"});
   portfolio.KeeperRemain = QStringLiteral("1234649999,5");
   Recalculate(portfolio);
 
@@ -336,11 +297,11 @@ TEST(Recalculate, GuardedPercentagesFallBackToZeroText) {
       {"every price 0", ",", {{"5", "0", "0", "0", "1"}}, "0,00", "0,00"},
       {"current totals cancel out", ",", {{"1", "0", "5", "-5", "1"}}, "0,00", "20 %"},
       // With ";" the yield 7,69 is written 7.69.00, which cannot be read back.
-      {"unreadable yield text", ";", {{"1", "13", "13", "13", "1"}}, "1.9231 %", "0.00"},
+      {"unreadable yield text", ";", {{"1", "13", "13", "13", "1"}}, "7.6923 %", "0.00"},
       {"yield sum overflows",
        ",",
        {{"1", "1", "1", "1", "3,1E36"}, {"1", "1", "1", "1", "3,1E36"}},
-       "7,75E37 %",
+       "3,1E38 %",
        "0,00"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,118 @@
+#include "valuation/exact_amounts.h"
+
+#include <algorithm>
+
+#include "portfolio/errors.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr int kMoneyPlaces = 2;
+// The row yields are averaged at this many places, far below the two that are shown.
+constexpr int kYieldSumPlaces = 12;
+
+class ExactReader {
+ public:
+  explicit ExactReader(const Portfolio& portfolio) : p_(portfolio) {}
+
+  Decimal Text(const QString& text) const {
+    const auto value = Decimal::Parse(text, p_.Texts.Separator());
+    if (!value) throw ConvertError(text);
+    return *value;
+  }
+  Decimal Cell(int column, int row) const { return Text(p_.PelmGrid.Cell(column, row)); }
+
+ private:
+  const Portfolio& p_;
+};
+
+std::optional<Decimal> Percent(const Decimal& part, const Decimal& whole, int places) {
+  return Decimal::Ratio(part * Decimal::Integer(100), whole, places);
+}
+
+// A row's price is read before its quantity, as the recalculation reads them.
+ExactRow RowOf(const ExactReader& read, int row) {
+  ExactRow r;
+  r.UnitFirst = read.Cell(Pelm::BuyFirst, row);
+  r.Number = read.Cell(Pelm::Number, row);
+  r.UnitBuy = read.Cell(Pelm::BuyCurrent, row);
+  r.UnitSell = read.Cell(Pelm::SellCurrent, row);
+  r.DividendWait = read.Cell(Pelm::DividendWait, row);
+  r.PriceFirst = r.Number * r.UnitFirst;
+  r.PriceCurrentBuy = r.Number * r.UnitBuy;
+  r.PriceCurrentSell = r.Number * r.UnitSell;
+  r.ProfitBuy = r.PriceCurrentBuy - r.PriceFirst;
+  r.ProfitSell = r.PriceCurrentSell - r.PriceFirst;
+  r.ProfitBuyPercent = Percent(r.ProfitBuy, r.PriceFirst, kExactPercentPlaces);
+  r.ProfitSellPercent = Percent(r.ProfitSell, r.PriceFirst, kExactPercentPlaces);
+  r.DividendSum = r.Number * r.DividendWait;
+  if (r.DividendWait.Sign() > 0 && r.UnitBuy.Sign() > 0) {
+    r.DividendYield = *Percent(r.DividendWait, r.UnitBuy, kYieldSumPlaces);
+  }
+  return r;
+}
+
+}  // namespace
+
+ExactAmounts ComputeExactAmounts(const Portfolio& portfolio) {
+  const ExactReader read(portfolio);
+  ExactAmounts a;
+  for (int row = 0; row < Pelm::kRows; ++row) {
+    ExactRow& r = a.Rows[row] = RowOf(read, row);
+    a.TotalPies += r.Number;
+    a.TotalPriceFirst += r.PriceFirst;
+    a.TotalPriceCurrentBuy += r.PriceCurrentBuy;
+    a.TotalPriceCurrentSell += r.PriceCurrentSell;
+    a.DividendsTotal += r.DividendSum;
+  }
+  a.TotalProfitilityBuy = a.TotalPriceCurrentBuy - a.TotalPriceFirst;
+  a.TotalProfitilitySell = a.TotalPriceCurrentSell - a.TotalPriceFirst;
+  a.TotalProfitilityBuyPercent =
+      Percent(a.TotalProfitilityBuy, a.TotalPriceFirst, kExactPercentPlaces);
+  a.TotalProfitilitySellPercent =
+      Percent(a.TotalProfitilitySell, a.TotalPriceFirst, kExactPercentPlaces);
+  // Over the mean of the two current values: x 100 / ((buy + sell) / 2) is x 200 / (buy + sell).
+  a.TotalProfitilityPercents =
+      Decimal::Ratio(a.DividendsTotal * Decimal::Integer(200),
+                     a.TotalPriceCurrentBuy + a.TotalPriceCurrentSell, kExactPercentPlaces);
+
+  Decimal yields;
+  int positive = 0;
+  for (const ExactRow& r : a.Rows) {
+    if (r.DividendYield.Sign() > 0) {
+      yields += r.DividendYield;
+      ++positive;
+    }
+  }
+  if (positive > 0) {
+    a.MiddleDividendPercent =
+        Decimal::Ratio(yields, Decimal::Integer(positive), kExactPercentPlaces);
+  }
+  // The yields themselves are shown at the percentages' places too.
+  for (ExactRow& r : a.Rows) {
+    r.DividendYield = *Decimal::Ratio(r.DividendYield, Decimal::Integer(1), kExactPercentPlaces);
+  }
+
+  for (int row = 0; row < Dividents::kRows; ++row) {
+    a.Payments[row] = read.Text(portfolio.DividentsGrid.Cell(Dividents::Amount, row));
+    a.TotalDividents += a.Payments[row];
+  }
+  a.KeeperRemain = read.Text(portfolio.KeeperRemain);
+  a.FullTotalCurrency = a.KeeperRemain + a.TotalPriceCurrentBuy;
+  return a;
+}
+
+QString PlainAmountText(const Decimal& value, QChar separator) {
+  return value.PlainText(std::max(kMoneyPlaces, value.SignificantPlaces()), separator);
+}
+
+QString PlainCountText(const Decimal& value, QChar separator) {
+  return value.PlainText(value.SignificantPlaces(), separator);
+}
+
+QString PlainPercentText(const std::optional<Decimal>& value, QChar separator) {
+  return value ? value->PlainText(kExactPercentPlaces, separator) : QString();
+}
+
+}  // namespace pelm
