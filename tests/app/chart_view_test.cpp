@@ -75,7 +75,7 @@ TEST_F(ChartViewTest, StatisticsButtonSwapsTheTableViewForTheChart) {
 
 TEST_F(ChartViewTest, MeasureAndKindButtonsRefillTheActiveSeries) {
   Open();
-  form->StatisticClick();
+  Charts().StatisticClick();
   const QColor rowThree = Pie().Points()[2].Color;
   ui().RadioButton2->click();
   EXPECT_EQ(Pie().Points()[4].Value, 2.5);  // five units of 0,5
@@ -96,10 +96,10 @@ TEST_F(ChartViewTest, MeasureAndKindButtonsRefillTheActiveSeries) {
 
 TEST_F(ChartViewTest, ShowingFillsByTheCheckedMeasure) {
   Open();
-  form->StatisticClick();
+  Charts().StatisticClick();
   ui().RadioButton2->click();
-  form->StatisticClick();
-  form->StatisticClick();
+  Charts().StatisticClick();
+  Charts().StatisticClick();
   EXPECT_TRUE(ui().RadioButton2->isChecked());
   EXPECT_EQ(Pie().Points()[0].Value, 0.5);
 }
@@ -120,12 +120,12 @@ TEST_F(ChartViewTest, AFailedFillStillCompletesTheSwitch) {
 TEST_F(ChartViewTest, ToolPressedWhileTheChartShowsLeavesTheKeptPictureAlone) {
   Open();
   const QImage normal = ui().Statistic->pixmap().toImage();
-  form->StatisticClick();
+  Charts().StatisticClick();
   for (PelmPicture* tool : {ui().Notopad, ui().Calculator, ui().Kamera}) {
     QTest::mousePress(tool, Qt::RightButton, {}, QPoint(5, 5));
     QTest::mouseRelease(tool, Qt::RightButton, {}, QPoint(5, 5));
   }
-  form->StatisticClick();
+  Charts().StatisticClick();
   EXPECT_EQ(ui().Statistic->pixmap().toImage(), normal);
   EXPECT_EQ(ui().Notopad->pixmap().toImage(), QPixmap(":/images/notopad.png").toImage());
 }

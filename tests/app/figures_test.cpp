@@ -15,7 +15,7 @@ class FiguresTest : public FormTest {
     grid->model()->setData(grid->model()->index(row, 1), amount);
   }
   void Recalculate() {
-    form->PelmGridDblClick();
+    Table().PelmGridDblClick();
     ASSERT_TRUE(boxes->errors.empty()) << boxes->errors.front().toStdString();
   }
   void Select(int row) { ui().PelmGrid->setCurrentIndex(ui().PelmGrid->model()->index(row, 0)); }
@@ -231,7 +231,7 @@ TEST_F(FiguresTest, AnUnreadableCellLeavesNoStaleExactSums) {
   Recalculate();
   EXPECT_EQ(ui().TotalPriceCurrentBuy->HoverText(), QStringLiteral("14 041,00"));
   Type(3, 0, QStringLiteral("abc"));
-  form->PelmGridDblClick();
+  Table().PelmGridDblClick();
   ASSERT_EQ(boxes->errors.size(), 1u);
   EXPECT_TRUE(ui().TotalPriceCurrentBuy->toolTip().isEmpty());
 }

@@ -10,8 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/chart_view.h"
+#include "app/dividend_view.h"
 #include "app/environment.h"
 #include "app/main_form.h"
+#include "app/table_view.h"
+#include "app/tool_column.h"
+#include "app/window_chrome.h"
 #include "print_to.h"
 #include "ui_main_form.h"
 
@@ -21,7 +26,11 @@ namespace pelm {
 struct FormTestAccess {
   static Ui::TMainForm& Design(TMainForm& form) { return *form.ui_; }
   static Portfolio& Data(TMainForm& form) { return form.portfolio_; }
-  static int SelectedRow(const TMainForm& form) { return form.selectedRow_; }
+  static WindowChrome& Chrome(TMainForm& form) { return *form.chrome_; }
+  static TableView& Table(TMainForm& form) { return *form.table_; }
+  static DividendView& Dividends(TMainForm& form) { return *form.dividends_; }
+  static ChartView& Charts(TMainForm& form) { return *form.charts_; }
+  static ToolColumn& Tools(TMainForm& form) { return *form.tools_; }
 };
 
 namespace testing {
@@ -104,7 +113,12 @@ class FormTest : public ::testing::Test {
 
   Ui::TMainForm& ui() { return FormTestAccess::Design(*form); }
   Portfolio& Data() { return FormTestAccess::Data(*form); }
-  int SelectedRow() const { return FormTestAccess::SelectedRow(*form); }
+  WindowChrome& Chrome() { return FormTestAccess::Chrome(*form); }
+  TableView& Table() { return FormTestAccess::Table(*form); }
+  DividendView& Dividends() { return FormTestAccess::Dividends(*form); }
+  ChartView& Charts() { return FormTestAccess::Charts(*form); }
+  ToolColumn& Tools() { return FormTestAccess::Tools(*form); }
+  int SelectedRow() { return Table().SelectedRow(); }
 
   QString Cell(int column, int row) { return Data().PelmGrid.Cell(column, row); }
   void Type(int column, int row, const QString& text) {

@@ -20,8 +20,8 @@ class HistoryViewTest : public FormTest {
   void TakeSnapshot(const QDateTime& when, const QString& wallet) {
     now = when;
     ui().KeeperRemain->setText(wallet);
-    form->KeeperRemainExit();
-    form->KameraClick();
+    Table().KeeperRemainExit();
+    Tools().KameraClick();
   }
 
   void Check(QRadioButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, 8)); }
@@ -39,7 +39,7 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
   }
   now = QDateTime(QDate(2026, 3, 4), QTime(9, 5, 30));
   ui().KeeperRemain->setText(QStringLiteral("1000,25"));
-  form->StatisticClick();
+  Charts().StatisticClick();
   Check(ui().RadioButton6);
 
   EXPECT_TRUE(Shown(ui().HistoryChart1));
@@ -70,10 +70,10 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
   EXPECT_EQ(History().Points[3].Total, 1150.25);
 
   // So is one taken while the chart view was hidden, when the view is shown again.
-  form->StatisticClick();
+  Charts().StatisticClick();
   EXPECT_FALSE(Shown(ui().HistoryChart1)) << "hidden with the rest of the chart view";
   TakeSnapshot(now, QStringLiteral("2000"));
-  form->StatisticClick();
+  Charts().StatisticClick();
   EXPECT_TRUE(Shown(ui().HistoryChart1));
   EXPECT_FALSE(Shown(ui().Chart1));
   ASSERT_EQ(History().Points.size(), 6u);
@@ -82,7 +82,7 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
 
 TEST_F(HistoryViewTest, AnotherMeasureBringsThePieOrBarsBack) {
   Open();
-  form->StatisticClick();
+  Charts().StatisticClick();
   Check(ui().RadioButton5);  // the bars
   ASSERT_EQ(Bars().Points().size(), 5u);
   std::vector<QColor> colors;
@@ -102,8 +102,8 @@ TEST_F(HistoryViewTest, AnotherMeasureBringsThePieOrBarsBack) {
     EXPECT_EQ(Bars().Points()[i].Value, 0.5 * double(i + 1)) << "expected dividends";
   }
   // Hidden and shown again, the chart view still shows the bars alone.
-  form->StatisticClick();
-  form->StatisticClick();
+  Charts().StatisticClick();
+  Charts().StatisticClick();
   EXPECT_TRUE(Shown(ui().Chart1));
   EXPECT_FALSE(Shown(ui().HistoryChart1));
   const ChartLayout layout = ui().Chart1->Layout();
@@ -121,7 +121,7 @@ TEST_F(HistoryViewTest, AnotherMeasureBringsThePieOrBarsBack) {
 
 TEST_F(HistoryViewTest, NowAloneSaysHowToTakeASnapshotAndSkippedOnesAreCounted) {
   Open();
-  form->StatisticClick();
+  Charts().StatisticClick();
   Check(ui().RadioButton6);
   ASSERT_EQ(History().Points.size(), 1u);
   EXPECT_EQ(History().Note,

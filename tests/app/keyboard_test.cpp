@@ -45,7 +45,7 @@ class KeyboardTest : public FormTest {
 
 TEST_F(KeyboardTest, TabAndShiftTabLeaveATableWithoutMovingItsCell) {
   OpenActive();
-  form->Label20Click();  // the dividend table too
+  Dividends().Label20Click();  // the dividend table too
   for (QTableView* grid : {ui().PelmGrid, ui().DividentsGrid}) {
     for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
       SCOPED_TRACE(grid->objectName().toStdString() + (modifiers ? " Shift+Tab" : " Tab"));
@@ -70,7 +70,7 @@ TEST_F(KeyboardTest, TabNeverReachesAControlOfTheHiddenView) {
   for (const Case& c : {Case{"table view", false}, Case{"chart view", true}}) {
     SCOPED_TRACE(c.name);
     if (c.chart) {
-      form->StatisticClick();
+      Charts().StatisticClick();
       FocusOn(ui().RadioButton1);
     } else {
       FocusOn(ui().Edit1);

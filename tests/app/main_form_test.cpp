@@ -131,7 +131,7 @@ TEST_F(FormTest, CollapsesToTheLeftStripAndRestores) {
   EXPECT_EQ(form->size(), QSize(617, 388));
   EXPECT_FALSE(ui().LeftPanel->isVisible());
 
-  form->Label20Click();
+  Dividends().Label20Click();
   DoubleClick(ui().InterfaceBitmapUpper, QPoint(200, 10));
   EXPECT_EQ(form->width(), 27);
   DoubleClick(ui().LeftPanel, QPoint(10, 100));

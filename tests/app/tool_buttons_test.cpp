@@ -49,7 +49,7 @@ TEST_F(ToolButtonsTest, SnapshotWritesADatedCopyAndConfirmsIt) {
                         Case{QTime(23, 59, 59), "Shortcut 2026-03-04 [23-59].ini"}}) {
     now = QDateTime(QDate(2026, 3, 4), c.time);
     boxes->messages.clear();
-    form->KameraClick();
+    Tools().KameraClick();
     const QString path = QDir::toNativeSeparators(Snapshot(c.name));
     ASSERT_TRUE(QFile::exists(path)) << c.name;
     ASSERT_EQ(boxes->messages.size(), 1u);
@@ -62,7 +62,7 @@ TEST_F(ToolButtonsTest, SnapshotWritesADatedCopyAndConfirmsIt) {
   // A second snapshot in the same minute rewrites the same file with the current values.
   now = QDateTime(QDate(2026, 3, 4), QTime(23, 59, 2));
   Type(0, 0, QStringLiteral("Later"));
-  form->KameraClick();
+  Tools().KameraClick();
   QFile again(Snapshot("Shortcut 2026-03-04 [23-59].ini"));
   ASSERT_TRUE(again.open(QIODevice::ReadOnly));
   EXPECT_TRUE(again.readAll().contains("\r\n0name=Later\r\n"));
@@ -252,7 +252,7 @@ TEST_F(ToolButtonsTest, DividendPanelOpensAndClosesWithTheToolsAtItsEdge) {
   EXPECT_EQ(ui().Label20->text(), QStringLiteral("дивиденды >>"));
 
   // A snapshot just taken is listed the next time the panel opens.
-  form->KameraClick();
+  Tools().KameraClick();
   QTest::mouseClick(ui().Label20, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(ui().FileListBox1->count(), 3);
   EXPECT_EQ(ui().FileListBox1->item(2)->text(), QStringLiteral("Shortcut 2026-03-04 [09-05].ini"));

@@ -98,7 +98,7 @@ TEST_F(UnreadableFileTest, ASnapshotStillKeepsTheChanges) {
   OpenUnreadable();
   ASSERT_TRUE(QDir(dir.path()).mkdir("Shortcuts"));
   Type(0, 1, QStringLiteral("Lukoil"));
-  form->KameraClick();
+  Tools().KameraClick();
   const QStringList snapshots = QDir(dir.filePath("Shortcuts")).entryList(QDir::Files);
   ASSERT_EQ(snapshots.size(), 1);
   QFile snapshot(dir.filePath("Shortcuts/" + snapshots[0]));

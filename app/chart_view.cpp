@@ -1,0 +1,149 @@
+#include "app/chart_view.h"
+
+#include "charts/series_fill.h"
+#include "ui_main_form.h"
+
+namespace pelm {
+
+ChartView::ChartView(QWidget& form, Ui::TMainForm& ui, const ControlGroups& groups,
+                     const Portfolio& portfolio, const Environment& env, Guard guard)
+    : form_(form),
+      ui_(ui),
+      groups_(groups),
+      env_(env),
+      guard_(std::move(guard)),
+      chartToggle_(portfolio, *this) {}
+
+PelmPicture* ChartView::StatisticButton() const {
+  return ui_.Statistic;
+}
+Chart* ChartView::PieOrBars() const {
+  return ui_.Chart1;
+}
+HistoryChart* ChartView::History() const {
+  return ui_.HistoryChart1;
+}
+QWidget* ChartView::KindChoice() const {
+  return ui_.Panel1;
+}
+
+void ChartView::SetUp(const Portfolio& portfolio) {
+  for (QWidget* w : groups_[kChartBlockGroup]) w->hide();
+  PieOrBars()->SetDecimalSeparator(portfolio.Texts.Separator());
+  History()->SetDecimalSeparator(portfolio.Texts.Separator());
+  // The selector column lies over the chart's right edge; it moves with the chart.
+  PieOrBars()->SetMarksRight(ui_.Shape4->x() - PieOrBars()->x());
+}
+
+void ChartView::Connect() {
+  connect(StatisticButton(), &PelmPicture::clicked, this,
+          [this] { guard_([this] { StatisticClick(); }); });
+
+  // A radio button's handler runs only when it becomes checked.
+  struct Choice {
+    QRadioButton* button;
+    void (ChartView::*click)();
+  };
+  for (const Choice& choice : {Choice{ui_.RadioButton1, &ChartView::RadioButton1Click},
+                               Choice{ui_.RadioButton2, &ChartView::RadioButton2Click},
+                               Choice{ui_.RadioButton3, &ChartView::RadioButton3Click},
+                               Choice{ui_.RadioButton4, &ChartView::RadioButton4Click},
+                               Choice{ui_.RadioButton5, &ChartView::RadioButton5Click},
+                               Choice{ui_.RadioButton6, &ChartView::RadioButton6Click}}) {
+    connect(choice.button, &QRadioButton::toggled, this, [this, choice](bool checked) {
+      if (checked) guard_([this, choice] { (this->*choice.click)(); });
+    });
+  }
+}
+
+bool ChartView::EscapePressed() {
+  if (!PieOrBars()->isVisibleTo(&form_)) return false;
+  guard_([this] { StatisticClick(); });
+  return true;
+}
+
+void ChartView::StatisticClick() {
+  chartToggle_.StatisticClick();
+}
+
+void ChartView::RadioButton1Click() {
+  chartToggle_.MeasureClick(kMeasureCurrentValue);
+}
+void ChartView::RadioButton2Click() {
+  chartToggle_.MeasureClick(kMeasureDividendSum);
+}
+void ChartView::RadioButton3Click() {
+  chartToggle_.MeasureClick(kMeasureDividendYield);
+}
+void ChartView::RadioButton4Click() {
+  chartToggle_.KindClick(0);
+}
+void ChartView::RadioButton5Click() {
+  chartToggle_.KindClick(1);
+}
+void ChartView::RadioButton6Click() {
+  chartToggle_.HistoryClick();
+}
+
+void ChartView::ToggleTableView() {
+  // The chart block's frame leads; the table view shows exactly when the block does not.
+  const bool visible = ui_.Shape4->isVisibleTo(&form_);
+  for (QWidget* w : groups_[kTableViewGroup]) w->setVisible(visible);
+  // Out of sight is not enough: hidden, the other view's controls take no Tab and no arrow key.
+  for (QWidget* w : groups_[kChartBlockGroup]) w->setVisible(!visible);
+  // The two charts share one place: only the one the measure asks for shows.
+  if (!visible) {
+    History()->setVisible(historyShown_);
+    PieOrBars()->setVisible(!historyShown_);
+  }
+}
+
+void ChartView::MoveChartBlock(int dy) {
+  for (QWidget* w : groups_[kChartBlockGroup]) w->move(w->x(), w->y() + dy);
+}
+
+void ChartView::SetStatisticPressed(bool pressed) {
+  if (pressed) {
+    ui_.buff->setPixmap(StatisticButton()->pixmap());
+    StatisticButton()->setPixmap(ui_.stat1->pixmap());
+  } else {
+    StatisticButton()->setPixmap(ui_.buff->pixmap());
+  }
+}
+
+int ChartView::CheckedMeasure() const {
+  if (ui_.RadioButton1->isChecked()) return kMeasureCurrentValue;
+  if (ui_.RadioButton2->isChecked()) return kMeasureDividendSum;
+  if (ui_.RadioButton3->isChecked()) return kMeasureDividendYield;
+  if (ui_.RadioButton6->isChecked()) return kMeasureHistory;
+  return -1;
+}
+
+ChartSeries& ChartView::Series(int index) {
+  return PieOrBars()->Series(index);
+}
+
+QString ChartView::SnapshotFolder() const {
+  return env_.shortcutsFolder;
+}
+
+QDateTime ChartView::Now() const {
+  return env_.clock();
+}
+
+void ChartView::ShowHistory(const HistoryChartData& data) {
+  historyShown_ = true;
+  History()->SetData(data);
+  History()->show();
+  PieOrBars()->hide();
+  KindChoice()->setEnabled(false);
+}
+
+void ChartView::HideHistory() {
+  historyShown_ = false;
+  History()->hide();
+  PieOrBars()->show();
+  KindChoice()->setEnabled(true);
+}
+
+}  // namespace pelm

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include "app/environment.h"
+#include "app/form_parts.h"
+#include "charts/chart_toggle.h"
+
+class QRadioButton;
+class QWidget;
+
+namespace Ui {
+class TMainForm;
+}
+
+namespace pelm {
+
+class PelmPicture;
+
+// The chart view: the Statistic button that swaps it with the table view, the pie or bars, the
+// snapshot history in their place, and the buttons choosing the measure and the kind.
+class ChartView : public QObject, private ChartToggleView {
+  Q_OBJECT
+ public:
+  ChartView(QWidget& form, Ui::TMainForm& ui, const ControlGroups& groups,
+            const Portfolio& portfolio, const Environment& env, Guard guard);
+
+  // Hides the block below the window and reads numbers as the portfolio writes them.
+  void SetUp(const Portfolio& portfolio);
+  void Connect();
+  // Escape: leaves the chart view; false when the chart view is not shown.
+  bool EscapePressed();
+
+  void StatisticClick();
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void RadioButton3Click();
+  void RadioButton4Click();
+  void RadioButton5Click();
+  void RadioButton6Click();
+
+  PelmPicture* StatisticButton() const;  // Statistic
+  Chart* PieOrBars() const;              // Chart1
+  HistoryChart* History() const;         // HistoryChart1
+  QWidget* KindChoice() const;           // Panel1
+
+ private:
+  // ChartToggleView.
+  void ToggleTableView() override;
+  void MoveChartBlock(int dy) override;
+  void SetStatisticPressed(bool pressed) override;
+  int CheckedMeasure() const override;
+  ChartSeries& Series(int index) override;
+  QString SnapshotFolder() const override;
+  QDateTime Now() const override;
+  void ShowHistory(const HistoryChartData& data) override;
+  void HideHistory() override;
+
+  QWidget& form_;
+  Ui::TMainForm& ui_;
+  const ControlGroups& groups_;
+  const Environment& env_;
+  Guard guard_;
+  bool historyShown_ = false;  // the history chart stands in the chart's place
+  ChartToggle chartToggle_;
+};
+
+}  // namespace pelm

@@ -1,0 +1,102 @@
+#include "app/dividend_view.h"
+
+#include <QMouseEvent>
+
+#include "ui_main_form.h"
+
+namespace pelm {
+
+namespace {
+
+// The panel's run-time columns (the design keeps its controls further right): the background
+// picture, the grid, title band and file list, and the title inside its band.
+constexpr int kDividendBackgroundLeft = 581;
+constexpr int kDividendColumnLeft = 600;
+constexpr int kDividendTitleIndent = 5;
+
+}  // namespace
+
+DividendView::DividendView(QWidget& form, Ui::TMainForm& ui, const ControlGroups& groups,
+                           QString snapshotFolder, Guard guard)
+    : form_(form),
+      ui_(ui),
+      groups_(groups),
+      snapshotFolder_(std::move(snapshotFolder)),
+      guard_(std::move(guard)) {}
+
+QLabel* DividendView::Toggle() const {
+  return ui_.Label20;
+}
+PelmFileList* DividendView::SnapshotList() const {
+  return ui_.FileListBox1;
+}
+PelmPicture* DividendView::Background() const {
+  return ui_.RPanel;
+}
+
+void DividendView::SetUp() {
+  Background()->move(kDividendBackgroundLeft, Background()->y());
+  for (QWidget* w : {static_cast<QWidget*>(ui_.DividentsGrid), static_cast<QWidget*>(ui_.Shape3),
+                     static_cast<QWidget*>(SnapshotList())}) {
+    w->move(kDividendColumnLeft, w->y());
+  }
+  ui_.Label23->move(ui_.Shape3->x() + kDividendTitleIndent, ui_.Label23->y());
+  SnapshotList()->setDirectory(snapshotFolder_);
+}
+
+void DividendView::Connect() {
+  Toggle()->installEventFilter(this);
+}
+
+bool DividendView::ToggleAvailable() const {
+  return Toggle()->isVisibleTo(&form_);
+}
+
+bool DividendView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Toggle() && event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton &&
+        Toggle()->rect().contains(mouse->position().toPoint())) {
+      guard_([this] { Label20Click(); });
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void DividendView::Label20Click() {
+  ToggleDividendPanel(*this);
+}
+
+int DividendView::FormWidth() const {
+  return form_.width();
+}
+
+int DividendView::ClosedWidth() const {
+  return ui_.InterfaceBitmapUpper->width();
+}
+
+void DividendView::SetFormWidth(int width) {
+  form_.resize(width, form_.height());
+}
+
+void DividendView::RefreshSnapshotList() {
+  SnapshotList()->Refresh();
+}
+
+void DividendView::SetPanelVisible(bool visible) {
+  for (QWidget* w : groups_[kDividendPanelGroup]) w->setVisible(visible);
+}
+
+void DividendView::SetToolsLeft(int left) {
+  for (QWidget* tool : groups_[kToolColumnGroup]) tool->move(left, tool->y());
+}
+
+void DividendView::SetCloseButtonLeft(int left) {
+  ui_.CloseButton->move(left, ui_.CloseButton->y());
+}
+
+void DividendView::SetToggleCaption(const QString& text) {
+  SetCaption(Toggle(), text);
+}
+
+}  // namespace pelm

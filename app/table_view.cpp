@@ -1,0 +1,197 @@
+#include "app/table_view.h"
+
+#include <QEvent>
+#include <algorithm>
+
+#include "app/grid_model.h"
+#include "ui_main_form.h"
+#include "valuation/exact_totals.h"
+#include "valuation/recalculation.h"
+
+namespace pelm {
+
+namespace {
+
+// Cell widths of the two grids, column by column.
+const QList<int> kPelmColumnWidths = {75, 27, 37, 37, 37, 37, 37, 37, 37, 37, 37, 37, 37, 120};
+const QList<int> kDividentsColumnWidths = {95, 35, 46};
+
+}  // namespace
+
+TableView::TableView(Ui::TMainForm& ui, Portfolio& portfolio, QString iniPath, Guard guard)
+    : ui_(ui), portfolio_(portfolio), iniPath_(std::move(iniPath)), guard_(std::move(guard)) {}
+
+TableView::~TableView() = default;
+
+QTableView* TableView::HoldingsGrid() const {
+  return ui_.PelmGrid;
+}
+QTableView* TableView::DividendGrid() const {
+  return ui_.DividentsGrid;
+}
+QLineEdit* TableView::WalletBox() const {
+  return ui_.KeeperRemain;
+}
+QLineEdit* TableView::NoteBox() const {
+  return ui_.Edit1;
+}
+FittedLabel* TableView::Figure(int figure) const {
+  FittedLabel* const figures[] = {ui_.Label48, ui_.Label49, ui_.Label50, ui_.Label51,
+                                  ui_.Label52, ui_.Label53, ui_.Label54, ui_.Label55};
+  return figures[figure];
+}
+
+void TableView::BindGrids() {
+  pelmDelegate_ = BindGrid(HoldingsGrid(), portfolio_.PelmGrid, kPelmColumnWidths);
+  dividentsDelegate_ = BindGrid(DividendGrid(), portfolio_.DividentsGrid, kDividentsColumnWidths);
+  HoldingsGrid()->setCurrentIndex(HoldingsGrid()->model()->index(0, 0));
+}
+
+void TableView::ShowLoaded() {
+  WalletBox()->setText(portfolio_.KeeperRemain);
+}
+
+void TableView::Connect() {
+  for (QTableView* grid : {HoldingsGrid(), DividendGrid()}) {
+    connect(grid, &QTableView::doubleClicked, this, [this] { PelmGridDblClick(); });
+  }
+  connect(HoldingsGrid()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) PelmGridSelectCell(current.row());
+          });
+
+  NoteBox()->setValidator(new StorableTextValidator(NoteBox()));
+  WalletBox()->setValidator(new StorableTextValidator(WalletBox()));
+  connect(NoteBox(), &QLineEdit::textChanged, this, [this](const QString& t) { Edit1Change(t); });
+  connect(WalletBox(), &QLineEdit::textChanged, this,
+          [this](const QString& text) { portfolio_.KeeperRemain = text; });
+  WalletBox()->installEventFilter(this);
+}
+
+bool TableView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == WalletBox() && event->type() == QEvent::FocusOut) {
+    guard_([this] { KeeperRemainExit(); });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// --- recalculation -----------------------------------------------------------------------------
+
+void TableView::CommitEdits() {
+  pelmDelegate_->CommitOpenEditor();
+  dividentsDelegate_->CommitOpenEditor();
+}
+
+void TableView::RecalculateAndSave(const QString& path) {
+  CommitEdits();
+  try {
+    pelm::RecalculateAndSave(portfolio_, path);
+  } catch (...) {
+    // Whatever the recalculation wrote before the failure is shown too.
+    ShowTotals(false);
+    throw;
+  }
+  ShowTotals(true);
+}
+
+void TableView::ShowTotals(bool complete) {
+  const TotalLabels& t = portfolio_.Totals;
+  SetCaption(ui_.TotalPies, t.TotalPies);
+  SetCaption(ui_.TotalPriceFirst, t.TotalPriceFirst);
+  SetCaption(ui_.TotalPriceCurrentBuy, t.TotalPriceCurrentBuy);
+  SetCaption(ui_.TotalPriceCurrentSell, t.TotalPriceCurrentSell);
+  SetTextColor(ui_.TotalProfitilityBuy, t.TotalProfitilityBuyColor);
+  SetCaption(ui_.TotalProfitilityBuy, t.TotalProfitilityBuy);
+  SetTextColor(ui_.TotalProfitilitySell, t.TotalProfitilitySellColor);
+  SetCaption(ui_.TotalProfitilitySell, t.TotalProfitilitySell);
+  SetCaption(ui_.DividendsTotal, t.DividendsTotal);
+  SetCaption(ui_.TotalProfitilityPercents, t.TotalProfitilityPercents);
+  SetCaption(ui_.MiddleDividendPercent, t.MiddleDividendPercent);
+  SetCaption(ui_.TotalDividents, t.TotalDividents);
+  SetCaption(ui_.FullTotalCurrency, t.FullTotalCurrency);
+  ShowExactTotals(complete);
+  if (WalletBox()->text() != portfolio_.KeeperRemain) WalletBox()->setText(portfolio_.KeeperRemain);
+}
+
+// Hovering a total shows the sum its caption rounds; nothing after a recalculation that did not
+// finish, since the cells may then be newer than the captions.
+void TableView::ShowExactTotals(bool complete) {
+  ExactTotals exact;
+  if (complete) exact = ComputeExactTotals(portfolio_);
+  const std::pair<FittedLabel*, const QString*> totals[] = {
+      {ui_.TotalPies, &exact.TotalPies},
+      {ui_.TotalPriceFirst, &exact.TotalPriceFirst},
+      {ui_.TotalPriceCurrentBuy, &exact.TotalPriceCurrentBuy},
+      {ui_.TotalPriceCurrentSell, &exact.TotalPriceCurrentSell},
+      {ui_.TotalProfitilityBuy, &exact.TotalProfitilityBuy},
+      {ui_.TotalProfitilitySell, &exact.TotalProfitilitySell},
+      {ui_.DividendsTotal, &exact.DividendsTotal},
+      {ui_.TotalDividents, &exact.TotalDividents},
+      {ui_.FullTotalCurrency, &exact.FullTotalCurrency}};
+  for (const auto& [label, text] : totals) label->setToolTip(*text);
+}
+
+void TableView::PelmGridDblClick() {
+  guard_([this] { RecalculateAndSave(iniPath_); });
+}
+
+// --- detail panel ------------------------------------------------------------------------------
+
+void TableView::PelmGridSelectCell(int row) {
+  guard_([this, row] { FillDetailPanel(portfolio_, row, *this); });
+}
+
+void TableView::Edit1Change(const QString& text) {
+  if (noteRow_ >= 0) portfolio_.PelmGrid.SetCell(Pelm::Note, noteRow_, text);
+}
+
+void TableView::KeeperRemainExit() {
+  QString text = WalletBox()->text();
+  portfolio_.Texts.NormalizeDecimal(text);
+  WalletBox()->setText(text);
+}
+
+void TableView::SetKeeperRemain(const QString& text) {
+  WalletBox()->setText(text);
+}
+
+void TableView::SetSelectedRow(int row) {
+  selectedRow_ = row;
+}
+
+void TableView::SetHeading(const QString& text) {
+  SetCaption(ui_.Label2, text);
+}
+
+void TableView::SetFigureColor(int figure, ColorRef color) {
+  SetTextColor(Figure(figure), color);
+}
+
+void TableView::SetFigureText(int figure, const QString& text) {
+  SetCaption(Figure(figure), text);
+}
+
+void TableView::SetBandColor(ColorRef color) {
+  ui_.Shape7->setBrushColor(ToQColor(color));
+  ui_.Shape6->setBrushColor(ui_.Shape7->brushColor());
+}
+
+void TableView::SetYieldColor(ColorRef color) {
+  SetTextColor(ui_.Label47, color);
+}
+
+void TableView::SetYieldText(const QString& text) {
+  SetCaption(ui_.Label47, text);
+}
+
+void TableView::SetNote(int row, const QString& text) {
+  noteRow_ = row;
+  NoteBox()->setText(text);
+}
+
+void TableView::SetBarWidth(int bar, int width) {
+  PelmShape* bars[] = {ui_.Shape8, ui_.Shape9, ui_.Shape10};
+  bars[bar]->resize(std::clamp(width, 0, QWIDGETSIZE_MAX), bars[bar]->height());
+}
+
+}  // namespace pelm

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "app/form_parts.h"
+#include "panels/detail_panel.h"
+#include "portfolio/portfolio.h"
+
+class QLineEdit;
+class QTableView;
+class QWidget;
+
+namespace Ui {
+class TMainForm;
+}
+
+namespace pelm {
+
+class CellDelegate;
+class FittedLabel;
+class PelmShape;
+
+// The table view: the two grids over the portfolio's tables, the totals under them, the detail
+// panel of the selected row, the wallet and the note. It saves the portfolio, since a save
+// first takes whatever is being typed in its grids.
+class TableView : public QObject, private DetailPanelView {
+  Q_OBJECT
+ public:
+  TableView(Ui::TMainForm& ui, Portfolio& portfolio, QString iniPath, Guard guard);
+  ~TableView() override;
+
+  // Puts the grids over the tables (before the portfolio is read into them).
+  void BindGrids();
+  // Shows what the portfolio file held beyond the grids.
+  void ShowLoaded();
+  void Connect();
+
+  // Recalculates, saves to `path` and shows the totals (as far as the recalculation came).
+  void RecalculateAndSave(const QString& path);
+
+  void PelmGridDblClick();
+  void PelmGridSelectCell(int row);
+  void Edit1Change(const QString& text);
+  void KeeperRemainExit();
+
+  // The row the detail panel shows.
+  int SelectedRow() const { return selectedRow_; }
+
+  QTableView* HoldingsGrid() const;       // PelmGrid
+  QTableView* DividendGrid() const;       // DividentsGrid
+  QLineEdit* WalletBox() const;           // KeeperRemain
+  QLineEdit* NoteBox() const;             // Edit1
+  FittedLabel* Figure(int figure) const;  // the detail panel's Label48..Label55
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // DetailPanelView: how the panel's figures reach the controls.
+  void SetKeeperRemain(const QString& text) override;
+  void SetSelectedRow(int row) override;
+  void SetHeading(const QString& text) override;
+  void SetFigureColor(int figure, ColorRef color) override;
+  void SetFigureText(int figure, const QString& text) override;
+  void SetBandColor(ColorRef color) override;
+  void SetYieldColor(ColorRef color) override;
+  void SetYieldText(const QString& text) override;
+  void SetNote(int row, const QString& text) override;
+  void SetBarWidth(int bar, int width) override;
+
+  void CommitEdits();
+  void ShowTotals(bool complete);
+  void ShowExactTotals(bool complete);
+
+  Ui::TMainForm& ui_;
+  Portfolio& portfolio_;
+  const QString iniPath_;
+  Guard guard_;
+  CellDelegate* pelmDelegate_ = nullptr;
+  CellDelegate* dividentsDelegate_ = nullptr;
+  int selectedRow_ = 0;
+  int noteRow_ = -1;  // the row the note box belongs to
+};
+
+}  // namespace pelm
