@@ -36,6 +36,8 @@ class Guard {
     return false;
   }
 
+  const std::shared_ptr<MessageBoxes>& Boxes() const { return boxes_; }
+
  private:
   std::shared_ptr<MessageBoxes> boxes_;
 };

@@ -8,7 +8,9 @@
 #include <QStyleFactory>
 #include <QTableView>
 #include <QToolTip>
+#include <QUndoStack>
 
+#include "app/table_undo.h"
 #include "portfolio/portfolio.h"
 
 namespace pelm {
@@ -40,7 +42,13 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
 
 bool TextTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  table_.SetCell(index.column(), index.row(), StorableTextValidator::Clean(value.toString()));
+  const QString text = StorableTextValidator::Clean(value.toString());
+  if (!undoStack_) {
+    table_.SetCell(index.column(), index.row(), text);
+  } else if (auto step = MakeSetCells(table_, {{index.column(), index.row(), {}, text}},
+                                      QStringLiteral("Правка"))) {
+    undoStack_->push(step.release());
+  }
   return true;
 }
 
@@ -133,8 +141,11 @@ void CellDelegate::CommitOpenEditor() {
   emit closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-CellDelegate* BindGrid(QTableView* grid, TextTable& table, const QList<int>& columnWidths) {
-  grid->setModel(new TextTableModel(table, grid));
+CellDelegate* BindGrid(QTableView* grid, TextTable& table, const QList<int>& columnWidths,
+                       QUndoStack* undo) {
+  auto* model = new TextTableModel(table, grid);
+  model->SetUndoStack(undo);
+  grid->setModel(model);
   auto* delegate = new CellDelegate(grid);
   grid->setItemDelegate(delegate);
   // Tab leaves the table instead of walking its cells; the arrow keys walk them.

@@ -9,6 +9,7 @@
 #include "portfolio/text_table.h"
 
 class QTableView;
+class QUndoStack;
 
 namespace pelm {
 
@@ -25,8 +26,12 @@ class TextTableModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+  // With a stack, each typed cell becomes one undo step.
+  void SetUndoStack(QUndoStack* stack) { undoStack_ = stack; }
+
  private:
   TextTable& table_;
+  QUndoStack* undoStack_ = nullptr;
 };
 
 // Keeps typed text storable: single line, and only characters the portfolio file can hold.
@@ -63,7 +68,8 @@ class CellDelegate : public QStyledItemDelegate {
 };
 
 // Sets a grid up over a table: model, delegate, row height and column widths (each width is
-// the cell's own, the one-pixel line comes on top).
-CellDelegate* BindGrid(QTableView* grid, TextTable& table, const QList<int>& columnWidths);
+// the cell's own, the one-pixel line comes on top). Typed cells go through `undo` when given.
+CellDelegate* BindGrid(QTableView* grid, TextTable& table, const QList<int>& columnWidths,
+                       QUndoStack* undo = nullptr);
 
 }  // namespace pelm

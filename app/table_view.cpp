@@ -1,9 +1,14 @@
 #include "app/table_view.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QShortcut>
+#include <QTableView>
 #include <algorithm>
 
 #include "app/grid_model.h"
+#include "app/table_actions.h"
+#include "app/table_undo.h"
 #include "ui_main_form.h"
 #include "valuation/exact_totals.h"
 #include "valuation/recalculation.h"
@@ -21,7 +26,15 @@ const QList<int> kDividentsColumnWidths = {95, 35, 46};
 TableView::TableView(Ui::TMainForm& ui, Portfolio& portfolio, QString iniPath, Guard guard)
     : ui_(ui), portfolio_(portfolio), iniPath_(std::move(iniPath)), guard_(std::move(guard)) {}
 
-TableView::~TableView() = default;
+// The controls outlive this view: nothing they do as they go (a box losing the focus, an editor
+// closing) may reach its history.
+TableView::~TableView() {
+  delete walletSteps_;
+  delete noteSteps_;
+  for (QTableView* grid : {HoldingsGrid(), DividendGrid()}) {
+    if (auto* model = qobject_cast<TextTableModel*>(grid->model())) model->SetUndoStack(nullptr);
+  }
+}
 
 QTableView* TableView::HoldingsGrid() const {
   return ui_.PelmGrid;
@@ -42,8 +55,9 @@ FittedLabel* TableView::Figure(int figure) const {
 }
 
 void TableView::BindGrids() {
-  pelmDelegate_ = BindGrid(HoldingsGrid(), portfolio_.PelmGrid, kPelmColumnWidths);
-  dividentsDelegate_ = BindGrid(DividendGrid(), portfolio_.DividentsGrid, kDividentsColumnWidths);
+  pelmDelegate_ = BindGrid(HoldingsGrid(), portfolio_.PelmGrid, kPelmColumnWidths, &undo_);
+  dividentsDelegate_ =
+      BindGrid(DividendGrid(), portfolio_.DividentsGrid, kDividentsColumnWidths, &undo_);
   HoldingsGrid()->setCurrentIndex(HoldingsGrid()->model()->index(0, 0));
 }
 
@@ -66,6 +80,97 @@ void TableView::Connect() {
   connect(WalletBox(), &QLineEdit::textChanged, this,
           [this](const QString& text) { portfolio_.KeeperRemain = text; });
   WalletBox()->installEventFilter(this);
+  ConnectEditing();
+}
+
+void TableView::ConnectEditing() {
+  QWidget* window = HoldingsGrid()->window();
+  auto* undo = new QAction(QStringLiteral("Отменить"), window);
+  undo->setShortcut(QKeySequence::Undo);
+  auto* redo = new QAction(QStringLiteral("Повторить"), window);
+  redo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  for (QAction* action : {undo, redo}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+  }
+  undo->setEnabled(false);
+  redo->setEnabled(false);
+  connect(&undo_, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+  connect(&undo_, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+  connect(undo, &QAction::triggered, this, &TableView::Undo);
+  connect(redo, &QAction::triggered, this, &TableView::Redo);
+
+  const auto commit = [this] { CommitEdits(); };
+  holdingsActions_ = new TableActions(
+      {HoldingsGrid(), &portfolio_.PelmGrid, PelmColumns(), PelmColumnNames(), &portfolio_.Texts,
+       &undo_, guard_.Boxes(),
+       [this](int column) {
+         if (column == Pelm::Number) return QStringLiteral("0");
+         return PelmColumns().number[column] ? portfolio_.Texts.ZeroText() : QString();
+       },
+       commit},
+      undo, redo, this);
+  dividendActions_ = new TableActions(
+      {DividendGrid(), &portfolio_.DividentsGrid, DividentsColumns(), DividentsColumnNames(),
+       &portfolio_.Texts, &undo_, guard_.Boxes(),
+       [this](int column) {
+         return column == Dividents::Amount ? portfolio_.Texts.ZeroText() : QString();
+       },
+       commit},
+      undo, redo, this);
+
+  // Installed after the wallet's own filter, so they see the focus leave first: the step holds
+  // the text as typed.
+  walletSteps_ =
+      new LineEditSteps(WalletBox(), &undo_, [this](const QString& before, const QString& after) {
+        return std::make_unique<SetTextCommand>(
+            [this](const QString& text) {
+              // Setting the same text again would move the caret and drop the box's own undo.
+              if (WalletBox()->text() != text) WalletBox()->setText(text);
+            },
+            before, after, QStringLiteral("Кошелёк"));
+      });
+  noteSteps_ = new LineEditSteps(
+      NoteBox(), &undo_,
+      [this](const QString& before, const QString& after) -> std::unique_ptr<QUndoCommand> {
+        if (noteRow_ < 0) return nullptr;
+        return std::make_unique<SetCellsCommand>(
+            portfolio_.PelmGrid, QList<CellChange>{{Pelm::Note, noteRow_, before, after}},
+            QStringLiteral("Примечание"));
+      });
+  // The note box shows its row's note however the cell changes (undo, paste, clear).
+  connect(HoldingsGrid()->model(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) {
+            if (noteRow_ < from.row() || noteRow_ > to.row()) return;
+            if (Pelm::Note < from.column() || Pelm::Note > to.column()) return;
+            const QString& note = portfolio_.PelmGrid.Cell(Pelm::Note, noteRow_);
+            if (NoteBox()->text() != note) NoteBox()->setText(note);
+          });
+
+  // A key into each table; the dividend table only while its panel shows it.
+  struct Key {
+    int key;
+    QTableView* grid;
+  };
+  for (const Key& k : {Key{Qt::Key_1, HoldingsGrid()}, Key{Qt::Key_2, DividendGrid()}}) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | k.key), window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QTableView* grid = k.grid;
+    connect(shortcut, &QShortcut::activated, this, [grid, window] {
+      if (grid->isVisibleTo(window)) grid->setFocus(Qt::ShortcutFocusReason);
+    });
+  }
+}
+
+void TableView::Undo() {
+  CommitEdits();
+  undo_.undo();
+}
+
+void TableView::Redo() {
+  CommitEdits();
+  undo_.redo();
 }
 
 bool TableView::eventFilter(QObject* watched, QEvent* event) {
@@ -80,6 +185,8 @@ bool TableView::eventFilter(QObject* watched, QEvent* event) {
 void TableView::CommitEdits() {
   pelmDelegate_->CommitOpenEditor();
   dividentsDelegate_->CommitOpenEditor();
+  if (walletSteps_) walletSteps_->Commit();
+  if (noteSteps_) noteSteps_->Commit();
 }
 
 void TableView::RecalculateAndSave(const QString& path) {
@@ -138,6 +245,9 @@ void TableView::PelmGridDblClick() {
 // --- detail panel ------------------------------------------------------------------------------
 
 void TableView::PelmGridSelectCell(int row) {
+  // The note being typed belongs to the row shown so far.
+  if (noteSteps_) noteSteps_->Commit();
+  if (walletSteps_) walletSteps_->Commit();
   guard_([this, row] { FillDetailPanel(portfolio_, row, *this); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUndoStack>
 
 #include "app/form_parts.h"
 #include "panels/detail_panel.h"
@@ -19,7 +20,9 @@ namespace pelm {
 
 class CellDelegate;
 class FittedLabel;
+class LineEditSteps;
 class PelmShape;
+class TableActions;
 
 // The table view: the two grids over the portfolio's tables, the totals under them, the detail
 // panel of the selected row, the wallet and the note. It saves the portfolio, since a save
@@ -53,6 +56,16 @@ class TableView : public QObject, private DetailPanelView {
   QLineEdit* NoteBox() const;             // Edit1
   FittedLabel* Figure(int figure) const;  // the detail panel's Label48..Label55
 
+  // Copy, paste and clear on each grid, and their context menus, where other features add
+  // their entries.
+  TableActions& HoldingsActions() const { return *holdingsActions_; }
+  TableActions& DividendActions() const { return *dividendActions_; }
+  // Every change to a typed cell, the wallet and the note, one step per edit; a recalculation
+  // is no step.
+  QUndoStack& UndoStack() { return undo_; }
+  void Undo();
+  void Redo();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -69,7 +82,9 @@ class TableView : public QObject, private DetailPanelView {
   void SetNote(int row, const QString& text) override;
   void SetBarWidth(int bar, int width) override;
 
+  // Takes in an open cell edit and a pending edit of the wallet or the note.
   void CommitEdits();
+  void ConnectEditing();
   void ShowTotals(bool complete);
   void ShowExactTotals(bool complete);
 
@@ -81,6 +96,12 @@ class TableView : public QObject, private DetailPanelView {
   CellDelegate* dividentsDelegate_ = nullptr;
   int selectedRow_ = 0;
   int noteRow_ = -1;  // the row the note box belongs to
+  // Unlimited: a step is a few texts, and the history lives as long as the window.
+  QUndoStack undo_;
+  TableActions* holdingsActions_ = nullptr;
+  TableActions* dividendActions_ = nullptr;
+  LineEditSteps* walletSteps_ = nullptr;
+  LineEditSteps* noteSteps_ = nullptr;
 };
 
 }  // namespace pelm
