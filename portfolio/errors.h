@@ -60,6 +60,19 @@ class UnreadFileError : public PelmError {
 inline UnreadFileError NotWrittenError(const QString& path, const QString& reason) {
   return UnreadFileError(QStringLiteral("Changes were not written to %1: %2").arg(path, reason));
 }
+// A save refused because someone else changed the file since this run read or wrote it.
+class ChangedFileError : public PelmError {
+ public:
+  explicit ChangedFileError(const QString& path)
+      : PelmError(QStringLiteral("Changes were not written to %1: another program changed the "
+                                 "file after this window read it")
+                      .arg(path)),
+        path_(path) {}
+  const QString& Path() const { return path_; }
+
+ private:
+  QString path_;
+};
 inline NotDurableError PowerLossError(const QString& path, const QString& reason) {
   return NotDurableError(
       QStringLiteral("The new contents are in %1 but may not survive a power loss: %2")

@@ -13,10 +13,12 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <signal.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #else
 #include <QSaveFile>
 #endif
@@ -50,14 +52,14 @@ bool LooksLikeUtf16(QByteArrayView data) {
   return pattern(zeros[0], zeros[1]) || pattern(zeros[1], zeros[0]);
 }
 
-FileContents Unreadable(const QString& reason) {
+FileContents Unreadable(const QString& reason, FileContents::Problem problem) {
   FileContents result;
   result.status = FileContents::Unreadable;
+  result.problem = problem;
   result.reason = reason;
   return result;
 }
 
-// The file a path finally names: links followed one after the other, then the real folder.
 QString ResolveLinks(const QString& path) {
   constexpr int kMaxLinkHops = 40;
   QString current = QFileInfo(path).absoluteFilePath();
@@ -77,39 +79,79 @@ QString SystemReason(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Our temporary files are named ".<file name>~pelm-save-<process id>-<six letters or digits>".
+// Our temporary files are named ".<file name>~pelm-save-<process id>-<six letters or digits>";
+// the file name is cut short where the whole would pass the system's limit on a name.
 const QString kTempMark = QStringLiteral("~pelm-save-");
+constexpr qsizetype kTempTail = 17;  // the process id at its longest, '-' and the six
+
+QString TempStem(const QString& fileName) {
+  QString stem = fileName;
+  while (!stem.isEmpty() &&
+         QFile::encodeName(u'.' + stem + kTempMark).size() + kTempTail > NAME_MAX) {
+    stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
+  }
+  return stem;
+}
 
 QString TempName(const QString& fileName) {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   QString tag;
   for (int i = 0; i < 6; ++i)
     tag += QLatin1Char(kAlphabet[QRandomGenerator::global()->bounded(36)]);
-  return u'.' + fileName + kTempMark + QString::number(::getpid()) + u'-' + tag;
+  return u'.' + TempStem(fileName) + kTempMark + QString::number(::getpid()) + u'-' + tag;
 }
 
-// A leftover is certain only when everything holds: the name has exactly the pattern of our
-// temporary files for this target, the entry is a regular file (not a link) owned by this
-// user, and no process with the id in its name is running (a running one may be another copy
-// of the program in the middle of its own save; its file is left alone).
-bool IsSaveLeftover(const QString& folder, const QString& entry, const QString& fileName) {
-  static const QRegularExpression pattern(QStringLiteral("^([1-9][0-9]{0,9})-[a-z0-9]{6}$"));
-  const QString prefix = u'.' + fileName + kTempMark;
-  if (!entry.startsWith(prefix)) return false;
-  const QRegularExpressionMatch match = pattern.match(QStringView(entry).mid(prefix.size()));
-  if (!match.hasMatch()) return false;
+// The stem of the file an entry of the folder would be a temporary file of; empty when the name
+// is not exactly one of ours (nothing may follow the tag, not even a line feed).
+QString TempNameStem(const QString& entry) {
+  static const QRegularExpression tail(
+      QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,9}-[a-z0-9]{6}")));
+  const qsizetype mark = entry.lastIndexOf(kTempMark);
+  if (mark < 2 || !entry.startsWith(u'.')) return {};
+  if (!tail.match(QStringView(entry).sliced(mark + kTempMark.size())).hasMatch()) return {};
+  return entry.sliced(1, mark - 1);
+}
+
+FileIdentity IdentityFrom(const struct stat& info) {
+  FileIdentity identity;
+  identity.exists = true;
+  identity.device = quint64(info.st_dev);
+  identity.inode = quint64(info.st_ino);
+  identity.size = qint64(info.st_size);
+  identity.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return identity;
+}
+
+// A leftover is certain only when everything holds: the entry is a regular file (not a link)
+// owned by this user, and the lock its saving process holds on it can be taken, so no save is
+// writing it, whatever machine or process namespace that save runs in. Where the file system
+// cannot lock, only a file untouched for kLeftoverAgeSeconds goes. The file is removed while the
+// lock is held.
+void RemoveIfLeftover(const QString& folder, const QString& entry) {
+  const QByteArray name = QFile::encodeName(folder + u'/' + entry);
+  const int fd = fileCalls.open(name.constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+  if (fd < 0) return;
   struct stat info;
-  if (::lstat(QFile::encodeName(folder + u'/' + entry).constData(), &info) != 0) return false;
-  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return false;
-  bool ok = false;
-  const qlonglong pid = match.captured(1).toLongLong(&ok);
-  if (!ok || pid > std::numeric_limits<pid_t>::max()) return false;
-  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+  bool leftover = false;
+  if (fileCalls.fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+    if (fileCalls.flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      leftover = true;
+    } else if (errno != EWOULDBLOCK && errno != EINTR) {
+      leftover = std::time(nullptr) - info.st_mtime > kLeftoverAgeSeconds;
+    }
+  }
+  if (leftover) fileCalls.unlink(name.constData());
+  fileCalls.close(fd);
 }
 
 #endif
 
 }  // namespace
+
+QString FinalPath(const QString& path) {
+  return ResolveLinks(path);
+}
 
 #ifdef Q_OS_UNIX
 
@@ -126,6 +168,7 @@ FileCalls RealFileCalls() {
       ::close,
       ::rename,
       ::unlink,
+      ::flock,
   };
 }
 
@@ -137,17 +180,20 @@ FileContents ReadFileBounded(const QString& path) {
   const int fd = fileCalls.open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return {};
-    return Unreadable(SystemReason(errno));
+    return Unreadable(SystemReason(errno), FileContents::System);
   }
   QString failure;
+  FileContents::Problem problem = FileContents::System;
   QByteArray data;
   struct stat info;
   if (fileCalls.fstat(fd, &info) != 0) {
     failure = SystemReason(errno);
   } else if (!S_ISREG(info.st_mode)) {
     failure = QStringLiteral("it is not a regular file");
+    problem = FileContents::NotRegular;
   } else if (info.st_size > kMaxFileSize) {
     failure = TooLarge();
+    problem = FileContents::TooLarge;
   } else {
     // One byte more than the size tells a file that grew while we read it.
     data.resize(qsizetype(info.st_size) + 1);
@@ -156,6 +202,7 @@ FileContents ReadFileBounded(const QString& path) {
       if (got == data.size()) {
         if (got > kMaxFileSize) {
           failure = TooLarge();
+          problem = FileContents::TooLarge;
           break;
         }
         data.resize(std::min<qsizetype>(got * 2, kMaxFileSize + 1));
@@ -174,15 +221,23 @@ FileContents ReadFileBounded(const QString& path) {
   if (fileCalls.close(fd) != 0 && failure.isEmpty()) failure = SystemReason(errno);
   if (failure.isEmpty() && LooksLikeUtf16(data)) {
     failure = QStringLiteral("it is UTF-16 text, not code page 1251");
+    problem = FileContents::Utf16;
   }
-  if (!failure.isEmpty()) return Unreadable(failure);
+  if (!failure.isEmpty()) return Unreadable(failure, problem);
   FileContents result;
   result.status = FileContents::Read;
   result.data = std::move(data);
+  result.identity = IdentityFrom(info);
   return result;
 }
 
-void WriteFileDurably(const QString& path, const QByteArray& data) {
+FileIdentity IdentityOf(const QString& path) {
+  struct stat info;
+  if (fileCalls.stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+  return IdentityFrom(info);
+}
+
+FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
   const QString target = ResolveLinks(path);
   const QFileInfo targetInfo(target);
   const QByteArray targetName = QFile::encodeName(target);
@@ -203,9 +258,18 @@ void WriteFileDurably(const QString& path, const QByteArray& data) {
   }
   if (fd < 0) throw WriteError(path);
 
+  // The lock tells others the file is being written. A second descriptor keeps it after the
+  // checked close until the rename; where locks are not supported the save goes on without.
+  int lockHolder = -1;
+  if (fileCalls.flock(fd, LOCK_EX | LOCK_NB) == 0) lockHolder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  const auto release = [&lockHolder] {
+    if (lockHolder >= 0) ::close(lockHolder);
+    lockHolder = -1;
+  };
   const auto abandon = [&](bool stillOpen) {
     if (stillOpen) fileCalls.close(fd);
     fileCalls.unlink(tempName.constData());
+    release();
     return WriteError(path);
   };
   for (qsizetype written = 0; written < data.size();) {
@@ -219,6 +283,12 @@ void WriteFileDurably(const QString& path, const QByteArray& data) {
   if (fileCalls.fdatasync(fd) != 0) throw abandon(true);
   if (fileCalls.close(fd) != 0) throw abandon(false);
   if (fileCalls.rename(tempName.constData(), targetName.constData()) != 0) throw abandon(false);
+
+  struct stat written;
+  const bool known = lockHolder >= 0 ? ::fstat(lockHolder, &written) == 0
+                                     : ::stat(targetName.constData(), &written) == 0;
+  release();
+  const FileIdentity identity = known ? IdentityFrom(written) : FileIdentity{};
 
   // The new contents are in place; the rename itself is durable once the folder is synced.
   const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
@@ -238,17 +308,22 @@ void WriteFileDurably(const QString& path, const QByteArray& data) {
     throw PowerLossError(
         path, QStringLiteral("its folder could not be synced (%1)").arg(SystemReason(errno)));
   }
+  return identity;
 }
 
 void RemoveSaveLeftovers(const QString& path) {
   const QFileInfo target(ResolveLinks(path));
+  const QString stem = TempStem(target.fileName());
   const QString folder = target.absolutePath();
-  const QStringList entries = QDir(folder).entryList({u'.' + target.fileName() + kTempMark + u'*'},
-                                                     QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& entry : entries) {
-    if (IsSaveLeftover(folder, entry, target.fileName())) {
-      fileCalls.unlink(QFile::encodeName(folder + u'/' + entry).constData());
-    }
+  // No wildcard: a file name may hold the pattern's own special characters.
+  for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (TempNameStem(entry) == stem) RemoveIfLeftover(folder, entry);
+  }
+}
+
+void RemoveSaveLeftoversIn(const QString& folder) {
+  for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (!TempNameStem(entry).isEmpty()) RemoveIfLeftover(folder, entry);
   }
 }
 
@@ -257,22 +332,37 @@ void RemoveSaveLeftovers(const QString& path) {
 FileContents ReadFileBounded(const QString& path) {
   QFile file(path);
   if (!file.exists()) return {};
-  if (!QFileInfo(path).isFile()) return Unreadable(QStringLiteral("it is not a regular file"));
-  if (!file.open(QIODevice::ReadOnly)) return Unreadable(file.errorString());
-  if (file.size() > kMaxFileSize) return Unreadable(TooLarge());
+  if (!QFileInfo(path).isFile()) {
+    return Unreadable(QStringLiteral("it is not a regular file"), FileContents::NotRegular);
+  }
+  if (!file.open(QIODevice::ReadOnly)) return Unreadable(file.errorString(), FileContents::System);
+  if (file.size() > kMaxFileSize) return Unreadable(TooLarge(), FileContents::TooLarge);
   FileContents result;
   result.data = file.read(kMaxFileSize + 1);
-  if (file.error() != QFileDevice::NoError) return Unreadable(file.errorString());
-  if (result.data.size() > kMaxFileSize) return Unreadable(TooLarge());
+  if (file.error() != QFileDevice::NoError) {
+    return Unreadable(file.errorString(), FileContents::System);
+  }
+  if (result.data.size() > kMaxFileSize) return Unreadable(TooLarge(), FileContents::TooLarge);
   if (LooksLikeUtf16(result.data)) {
-    return Unreadable(QStringLiteral("it is UTF-16 text, not code page 1251"));
+    return Unreadable(QStringLiteral("it is UTF-16 text, not code page 1251"), FileContents::Utf16);
   }
   result.status = FileContents::Read;
+  result.identity = IdentityOf(path);
   return result;
 }
 
+FileIdentity IdentityOf(const QString& path) {
+  const QFileInfo info(path);
+  FileIdentity identity;
+  if (!info.exists()) return identity;
+  identity.exists = true;
+  identity.size = info.size();
+  identity.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+  return identity;
+}
+
 // Without the POSIX calls: the save file syncs and renames, but the folder is not synced.
-void WriteFileDurably(const QString& path, const QByteArray& data) {
+FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
   QSaveFile file(ResolveLinks(path));
   if (!file.open(QIODevice::WriteOnly)) throw WriteError(path);
   if (file.write(data) != data.size() || !file.flush()) {
@@ -280,9 +370,11 @@ void WriteFileDurably(const QString& path, const QByteArray& data) {
     throw WriteError(path);
   }
   if (!file.commit()) throw WriteError(path);
+  return IdentityOf(path);
 }
 
 void RemoveSaveLeftovers(const QString&) {}
+void RemoveSaveLeftoversIn(const QString&) {}
 
 #endif
 

@@ -10,12 +10,33 @@ namespace pelm {
 // bigger is not a portfolio and must not be loaded into memory whole.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
+// Which file stood at a path and in what state: a write by anyone changes it. Kept for the file
+// as this run last read or wrote it, to tell a change made by someone else.
+struct FileIdentity {
+  bool exists = false;
+  quint64 device = 0;
+  quint64 inode = 0;
+  qint64 size = 0;
+  qint64 modifiedNs = 0;  // since 1970, in nanoseconds
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The file a path finally names: its links followed, in its real folder.
+QString FinalPath(const QString& path);
+
+// What stands at `path` now (links followed); `exists` is false when nothing does.
+FileIdentity IdentityOf(const QString& path);
+
 // What reading a file gave.
 struct FileContents {
   enum Status { Read, Missing, Unreadable };
   Status status = Missing;
+  // Why an existing file was not read, in kinds a caller may word its own way.
+  enum Problem { None, NotRegular, TooLarge, Utf16, System };
+  Problem problem = None;
   QByteArray data;
-  QString reason;  // why an existing file could not be read, for the user
+  QString reason;         // why an existing file could not be read, for the user
+  FileIdentity identity;  // of the file these bytes were read from
 };
 
 // Reads a whole file without ever blocking on it: only a regular file of at most kMaxFileSize
@@ -31,12 +52,20 @@ FileContents ReadFileBounded(const QString& path);
 // - Throws NotDurableError when a step after the rename fails: the new contents are in place
 //   but may not survive a power loss.
 // The temporary file's permissions are the old file's. (Without POSIX calls, elsewhere than on
-// Unix, the folder sync is left to the system.)
-void WriteFileDurably(const QString& path, const QByteArray& data);
+// Unix, the folder sync is left to the system.) Gives the identity of the file written.
+// While it exists, the temporary file is locked (flock) by the saving process: that is how
+// another copy of the program, on this machine or another, knows it is not a leftover.
+FileIdentity WriteFileDurably(const QString& path, const QByteArray& data);
+
+// A temporary file whose lock cannot be tried (a file system without locks) counts as a
+// leftover only when it has not been written for this long.
+constexpr qint64 kLeftoverAgeSeconds = 24 * 60 * 60;
 
 // Removes temporary files that our own saves of `path` left when they were interrupted (a kill
 // or a power loss between writing and renaming). Only files that can be nothing else go; see
 // IsSaveLeftover in the source for how they are known.
 void RemoveSaveLeftovers(const QString& path);
+// The same for every file in `folder` (the snapshots).
+void RemoveSaveLeftoversIn(const QString& folder);
 
 }  // namespace pelm

@@ -23,6 +23,7 @@ struct FileCalls {
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
+  int (*flock)(int fd, int operation);
 };
 
 // The real calls.

@@ -207,6 +207,7 @@ struct IniFile::Impl {
 
   QString path;
   QString readFailure;
+  FileIdentity identity;
   QByteArray data;
   qsizetype bodyStart = 0;  // after a byte-order mark
   std::vector<Section> sections;
@@ -413,13 +414,15 @@ QByteArray IniFile::Impl::Render() const {
   return out;
 }
 
-IniFile::IniFile(const QString& path) : impl_(std::make_unique<Impl>()) {
+IniFile::IniFile(const QString& path) : IniFile(path, ReadFileBounded(path)) {}
+
+IniFile::IniFile(const QString& path, FileContents contents) : impl_(std::make_unique<Impl>()) {
   impl_->path = path;
-  FileContents contents = ReadFileBounded(path);
   if (contents.status == FileContents::Unreadable) {
     impl_->readFailure = contents.reason;
     return;
   }
+  impl_->identity = contents.identity;
   impl_->data = std::move(contents.data);
   impl_->Parse();
 }
@@ -430,11 +433,20 @@ const QString& IniFile::ReadFailure() const {
   return impl_->readFailure;
 }
 
+const FileIdentity& IniFile::Identity() const {
+  return impl_->identity;
+}
+
 QString IniFile::ReadString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
   const int s = impl_->FindSection(section);
   const int k = s < 0 ? -1 : impl_->FindKeyLower(s, key.toLower());
   return k < 0 ? defaultValue : impl_->Value(impl_->keys[k]);
+}
+
+bool IniFile::HasKey(const QString& section, const QString& key) const {
+  const int s = impl_->FindSection(section);
+  return s >= 0 && impl_->FindKeyLower(s, key.toLower()) >= 0;
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
@@ -468,13 +480,13 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
   owner.lastAdded = k;
 }
 
-void IniFile::Save() {
+FileIdentity IniFile::Save() {
   // Never replace a file whose contents we could not see.
   if (!impl_->readFailure.isEmpty()) {
     throw NotWrittenError(impl_->path,
                           QStringLiteral("the file could not be read: ") + impl_->readFailure);
   }
-  WriteFileDurably(impl_->path, impl_->Render());
+  return WriteFileDurably(impl_->path, impl_->Render());
 }
 
 }  // namespace pelm

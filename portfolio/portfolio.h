@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "portfolio/file_access.h"
 #include "portfolio/number_text.h"
 #include "portfolio/text_table.h"
 
@@ -81,6 +82,10 @@ struct Portfolio {
   NumberTexts Texts;
   // A file that existed but could not be read at load: no save may replace it.
   QString UnreadFile;
+  // The portfolio's own file as this run last read or wrote it. A save over it refuses when
+  // someone else changed it meanwhile (ChangedFileError).
+  QString File;
+  FileIdentity Seen;
 };
 
 // Whether the portfolio file can hold the character: one of its code page's, and not NUL.

@@ -106,32 +106,65 @@ QString IniPathFor(const QString& executablePath) {
   return base + QStringLiteral(".ini");
 }
 
-void LoadPortfolio(Portfolio& portfolio, const QString& iniPath) {
-  const IniFile ini(iniPath);
+void ReadPortfolio(Portfolio& portfolio, const IniFile& ini) {
   portfolio.Texts =
       NumberTexts(ini.ReadString(kCurrency, QStringLiteral("Delimiter"), QStringLiteral(",")));
   LoadTable(ini, kInstruments, kInstrumentKeys, portfolio.Texts, portfolio.PelmGrid);
   LoadTable(ini, kDividents, kDividentKeys, portfolio.Texts, portfolio.DividentsGrid);
   portfolio.KeeperRemain =
       ini.ReadString(kCurrency, QStringLiteral("KeeperRemain"), portfolio.Texts.ZeroText());
+}
+
+bool HoldsPortfolio(const IniFile& ini) {
+  for (const char16_t* key :
+       {u"FullTotalCurrency", u"TotalDividents", u"KeeperRemain", u"Delimiter"}) {
+    if (ini.HasKey(kCurrency, QString::fromUtf16(key))) return true;
+  }
+  for (int row = 0; row < Pelm::kRows; ++row) {
+    for (const StoredColumn& column : kInstrumentKeys) {
+      if (ini.HasKey(kInstruments, KeyName(row, column))) return true;
+    }
+  }
+  for (int row = 0; row < Dividents::kRows; ++row) {
+    for (const StoredColumn& column : kDividentKeys) {
+      if (ini.HasKey(kDividents, KeyName(row, column))) return true;
+    }
+  }
+  return false;
+}
+
+void LoadPortfolio(Portfolio& portfolio, const QString& iniPath) {
+  const IniFile ini(iniPath);
+  ReadPortfolio(portfolio, ini);
+  portfolio.File = iniPath;
+  portfolio.Seen = ini.Identity();
   if (!ini.ReadFailure().isEmpty()) {
     portfolio.UnreadFile = iniPath;
     throw ReadError(iniPath, ini.ReadFailure());
   }
 }
 
-void SavePortfolio(const Portfolio& portfolio, const QString& path) {
+void SavePortfolio(Portfolio& portfolio, const QString& path) {
   if (!portfolio.UnreadFile.isEmpty() && SameFile(portfolio.UnreadFile, path)) {
     throw NotWrittenError(path, QStringLiteral("the file could not be read at start"));
   }
   IniFile ini(path);
+  const bool own = !portfolio.File.isEmpty() && SameFile(portfolio.File, path);
+  if (own && ini.ReadFailure().isEmpty() && !(ini.Identity() == portfolio.Seen)) {
+    throw ChangedFileError(path);
+  }
   SaveTable(ini, kInstruments, kInstrumentKeys, portfolio.PelmGrid);
   SaveTable(ini, kDividents, kDividentKeys, portfolio.DividentsGrid);
   ini.WriteString(kCurrency, QStringLiteral("FullTotalCurrency"),
                   portfolio.Totals.FullTotalCurrency);
   ini.WriteString(kCurrency, QStringLiteral("TotalDividents"), portfolio.Totals.TotalDividents);
   ini.WriteString(kCurrency, QStringLiteral("KeeperRemain"), portfolio.KeeperRemain);
-  ini.Save();
+  const FileIdentity written = ini.Save();
+  if (own) portfolio.Seen = written;
+}
+
+void AcceptFileOnDisk(Portfolio& portfolio) {
+  portfolio.Seen = IdentityOf(portfolio.File);
 }
 
 }  // namespace pelm

@@ -3,9 +3,12 @@
 
 #include "portfolio/file_access.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -13,9 +16,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ctime>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "portfolio/errors.h"
+#include "portfolio/file_calls.h"
 #include "portfolio/file_test_support.h"
 #include "portfolio/ini_file.h"
 #include "portfolio/number_text.h"
@@ -216,43 +223,62 @@ TEST(ConvertError, QuotesAtMostAFewHundredCharacters) {
   }
 }
 
-TEST(SaveLeftovers, OnlyOurInterruptedSavesAreRemoved) {
-  // A process id that is surely not running: a child that has ended.
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  waitpid(gone, nullptr, 0);
-  const QString dead = QString::number(gone);
-  const QString alive = QString::number(getpid());
+// Holds the lock a saving process holds on its temporary file, for as long as it lives.
+class HeldLock {
+ public:
+  explicit HeldLock(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~HeldLock() { ::close(fd_); }
 
+ private:
+  int fd_;
+};
+
+void SetAge(const QString& path, qint64 seconds) {
+  const struct timeval back = {std::time(nullptr) - seconds, 0};
+  const struct timeval times[2] = {back, back};
+  ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
+}
+
+TEST(SaveLeftovers, OnlyUnlockedTemporaryFilesOfOurExactNameAreRemoved) {
   QTemporaryDir dir;
   const QString path = dir.filePath("mypelm.ini");
   WriteBytes(path, kPortfolio);
+  const QString alive = QString::number(getpid());
+  enum Kind { File, Locked, Folder, Link };
   const struct {
     QString name;
     bool removed;
-    bool folder = false;
-    bool link = false;
+    Kind kind = File;
   } cases[] = {
-      {".mypelm.ini~pelm-save-" + dead + "-a1b2c3", true},
-      {".mypelm.ini~pelm-save-" + dead + "-zzzzzz", true},
-      {".mypelm.ini~pelm-save-" + alive + "-a1b2c3", false},  // a save that may be running
-      {".mypelm.ini~pelm-save-" + dead + "-a1b2c", false},
-      {".mypelm.ini~pelm-save-" + dead + "-a1b2c3d", false},
-      {".mypelm.ini~pelm-save-" + dead + "-A1B2C3", false},
-      {".mypelm.ini~pelm-save-0" + dead + "-a1b2c3", false},
-      {".other.ini~pelm-save-" + dead + "-a1b2c3", false},
-      {"mypelm.ini~pelm-save-" + dead + "-a1b2c3", false},
+      {".mypelm.ini~pelm-save-99999-a1b2c3", true},
+      {".mypelm.ini~pelm-save-" + alive + "-zzzzzz", true},  // no save holds it
+      // Another copy mid-save, whatever its process id means here (another machine, a container).
+      {".mypelm.ini~pelm-save-99999-l0cked", false, Locked},
+      {".mypelm.ini~pelm-save-99999-abcdef\n", false},  // a user's file that only looks alike
+      {".mypelm.ini~pelm-save-99999-abcdef\nx", false},
+      {".mypelm.ini~pelm-save-99999-a1b2c", false},
+      {".mypelm.ini~pelm-save-99999-a1b2c3d", false},
+      {".mypelm.ini~pelm-save-99999-A1B2C3", false},
+      {".mypelm.ini~pelm-save-099999-a1b2c3", false},
+      {".other.ini~pelm-save-99999-a1b2c3", false},
+      {"mypelm.ini~pelm-save-99999-a1b2c3", false},
+      {".xmypelm.ini~pelm-save-99999-a1b2c3", false},
       {"mypelm.ini.a1B2c3", false},  // what other save code leaves
-      {".mypelm.ini~pelm-save-" + dead + "-f0ld3r", false, true},
-      {".mypelm.ini~pelm-save-" + dead + "-l1nk00", false, false, true},
+      {".mypelm.ini~pelm-save-99999-f0ld3r", false, Folder},
+      {".mypelm.ini~pelm-save-99999-l1nk00", false, Link},
   };
+  std::vector<std::unique_ptr<HeldLock>> locks;
   for (const auto& c : cases) {
-    if (c.folder) {
+    if (c.kind == Folder) {
       ASSERT_TRUE(QDir(dir.path()).mkdir(c.name));
-    } else if (c.link) {
+    } else if (c.kind == Link) {
       ASSERT_TRUE(QFile::link(path, dir.filePath(c.name)));
     } else {
       WriteBytes(dir.filePath(c.name), "[Instruments]\r\n0na");
+      if (c.kind == Locked) locks.push_back(std::make_unique<HeldLock>(dir.filePath(c.name)));
     }
   }
   RemoveSaveLeftovers(path);
@@ -265,17 +291,88 @@ TEST(SaveLeftovers, OnlyOurInterruptedSavesAreRemoved) {
   EXPECT_EQ(ReadBytes(path), kPortfolio);
 }
 
+TEST(SaveLeftovers, OfSnapshotsAreRemovedWhateverTheirNames) {
+  QTemporaryDir dir;
+  const QString snapshot = "Shortcut 2026-12-17 [10-30].ini";
+  const QStringList removed = {"." + snapshot + "~pelm-save-4242-abc123",
+                               ".Shortcut 2026-12-18 [*].ini~pelm-save-4242-abc123"};
+  const QStringList kept = {snapshot, "." + snapshot + "~pelm-save-4242-abc123\n",
+                            ".~pelm-save-4242-abc123"};
+  for (const QString& name : removed + kept) WriteBytes(dir.filePath(name), "[Ins");
+  RemoveSaveLeftoversIn(dir.path());
+  for (const QString& name : removed)
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+  for (const QString& name : kept)
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+  // One file's own leftovers, with brackets in its name.
+  WriteBytes(dir.filePath(removed[0]), "[Ins");
+  RemoveSaveLeftovers(dir.filePath(snapshot));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(removed[0])));
+}
+
+TEST(SaveLeftovers, WithoutLocksOnlyOldOnesGo) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mypelm.ini");
+  const QString old = dir.filePath(".mypelm.ini~pelm-save-4242-o1d000");
+  const QString recent = dir.filePath(".mypelm.ini~pelm-save-4242-n3w000");
+  WriteBytes(old, "[Ins");
+  WriteBytes(recent, "[Ins");
+  SetAge(old, kLeftoverAgeSeconds + 60);
+  SetAge(recent, kLeftoverAgeSeconds - 60);
+  fileCalls.flock = [](int, int) {
+    errno = ENOLCK;
+    return -1;
+  };
+  RemoveSaveLeftovers(path);
+  fileCalls = RealFileCalls();
+  EXPECT_FALSE(QFileInfo::exists(old));
+  EXPECT_TRUE(QFileInfo::exists(recent));
+}
+
+// Another copy of the program starting while this one saves must not take its temporary file.
+TEST(SaveLeftovers, ASaveInProgressIsNotOne) {
+  QTemporaryDir dir;
+  static QString path;
+  path = dir.filePath("mypelm.ini");
+  WriteBytes(path, kPortfolio);
+  fileCalls.write = [](int fd, const void* buffer, size_t size) {
+    RemoveSaveLeftovers(path);
+    return RealFileCalls().write(fd, buffer, size);
+  };
+  EXPECT_NO_THROW(WriteFileDurably(path, "[Currency]\r\nKeeperRemain=1\r\n"));
+  fileCalls = RealFileCalls();
+  EXPECT_EQ(ReadBytes(path), "[Currency]\r\nKeeperRemain=1\r\n");
+  EXPECT_EQ(Entries(dir.path()), QStringList{"mypelm.ini"});
+}
+
+// The temporary name is cut to fit where the file's own name is near the system's limit.
+TEST(SaveLeftovers, ALongFileNameStillSavesAndItsLeftoversAreKnown) {
+  QTemporaryDir dir;
+  const QString name = QString(125, u'п') + "x.ini";
+  const QString path = dir.filePath(name);
+  ASSERT_EQ(QFile::encodeName(name).size(), NAME_MAX);
+  EXPECT_NO_THROW(WriteFileDurably(path, kPortfolio));
+  EXPECT_EQ(ReadBytes(path), kPortfolio);
+  // What an interrupted save of it leaves.
+  fileCalls.rename = [](const char*, const char*) {
+    errno = EIO;
+    return -1;
+  };
+  fileCalls.unlink = [](const char*) { return 0; };
+  EXPECT_THROW(WriteFileDurably(path, "[Ins"), PelmError);
+  fileCalls = RealFileCalls();
+  ASSERT_EQ(Entries(dir.path()).size(), 2);
+  RemoveSaveLeftovers(path);
+  EXPECT_EQ(Entries(dir.path()), QStringList{name});
+}
+
 TEST(SaveLeftovers, AreLookedForBesideTheFileTheLinkLeadsTo) {
   QTemporaryDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
   const QString real = dir.filePath("real/data.ini");
   WriteBytes(real, kPortfolio);
   ASSERT_TRUE(QFile::link(real, dir.filePath("mypelm.ini")));
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  waitpid(gone, nullptr, 0);
-  const QString leftover =
-      dir.filePath(QStringLiteral("real/.data.ini~pelm-save-%1-abcdef").arg(gone));
+  const QString leftover = dir.filePath("real/.data.ini~pelm-save-4242-abcdef");
   WriteBytes(leftover, "[Ins");
   RemoveSaveLeftovers(dir.filePath("mypelm.ini"));
   EXPECT_FALSE(QFileInfo::exists(leftover));

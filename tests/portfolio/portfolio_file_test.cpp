@@ -1,10 +1,13 @@
 #include "portfolio/portfolio_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "portfolio/errors.h"
 #include "portfolio/file_test_support.h"
@@ -256,6 +259,64 @@ TEST(SavePortfolio, FailedSaveThrowsAndCreatesNothing) {
   Portfolio portfolio;
   ExpectWriteError([&] { SavePortfolio(portfolio, path); }, path);
   EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// Another program (or another window) changes the file between this run's load and its save.
+TEST(SavePortfolio, AFileChangedByOthersIsNotWrittenOverUntilAccepted) {
+  const QByteArray ours = "[Currency]\r\nKeeperRemain=1,00\r\n";
+  const QByteArray theirs = "[Currency]\r\nKeeperRemain=2,00\r\n";  // the same size
+  const struct {
+    const char* change;
+    std::function<void(const QString& path, QTemporaryDir& dir)> apply;
+  } cases[] = {
+      {"rewritten in place",
+       [&](const QString& path, QTemporaryDir&) { WriteBytes(path, theirs); }},
+      {"replaced, same size and time",
+       [&](const QString& path, QTemporaryDir& dir) {
+         const QString other = dir.filePath("other");
+         WriteBytes(other, theirs);
+         struct stat before;
+         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+         const struct timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0), 0);
+         ASSERT_EQ(
+             ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+             0);
+       }},
+      {"removed", [](const QString& path, QTemporaryDir&) { QFile::remove(path); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mypelm.ini");
+    WriteBytes(path, ours);
+    Portfolio portfolio;
+    LoadPortfolio(portfolio, path);
+    portfolio.KeeperRemain = "3,00";
+    SavePortfolio(portfolio, path);  // our own saves never stand in the way of the next one
+    SavePortfolio(portfolio, path);
+    c.apply(path, dir);
+    const QByteArray onDisk = ReadBytes(path);
+    portfolio.KeeperRemain = "4,00";
+    EXPECT_THROW(SavePortfolio(portfolio, path), ChangedFileError);
+    EXPECT_EQ(ReadBytes(path), onDisk);
+    // A snapshot is another file: it is written, and the check of the own file stays.
+    SavePortfolio(portfolio, dir.filePath("snapshot.ini"));
+    EXPECT_THROW(SavePortfolio(portfolio, path), ChangedFileError);
+    AcceptFileOnDisk(portfolio);
+    SavePortfolio(portfolio, path);
+    EXPECT_TRUE(ReadBytes(path).contains("KeeperRemain=4,00"));
+  }
+}
+
+TEST(SavePortfolio, AFileCreatedByOthersAfterAStartWithoutOneIsNotWrittenOver) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mypelm.ini");
+  Portfolio portfolio;
+  LoadPortfolio(portfolio, path);
+  WriteBytes(path, "[Currency]\r\nKeeperRemain=2,00\r\n");
+  EXPECT_THROW(SavePortfolio(portfolio, path), ChangedFileError);
+  EXPECT_EQ(ReadBytes(path), "[Currency]\r\nKeeperRemain=2,00\r\n");
 }
 
 }  // namespace

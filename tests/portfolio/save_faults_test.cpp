@@ -105,6 +105,11 @@ Portfolio Changed() {
   return portfolio;
 }
 
+void SaveChanged(const QString& path) {
+  Portfolio changed = Changed();
+  SavePortfolio(changed, path);
+}
+
 enum class Outcome { Saved, OldKept, NewNotDurable };
 
 TEST(SaveFaults, EveryFailedCallKeepsTheContract) {
@@ -117,7 +122,7 @@ TEST(SaveFaults, EveryFailedCallKeepsTheContract) {
     Injector clean;
     {
       Injected calls(clean);
-      SavePortfolio(Changed(), cleanPath);
+      SaveChanged(cleanPath);
     }
     const QByteArray saved = ReadBytes(cleanPath);
     ASSERT_NE(saved, kOld);
@@ -146,7 +151,7 @@ TEST(SaveFaults, EveryFailedCallKeepsTheContract) {
           {
             Injected calls(faulty);
             try {
-              SavePortfolio(Changed(), path);
+              SaveChanged(path);
             } catch (const NotDurableError& e) {
               outcome = Outcome::NewNotDurable;
               message = e.Message();
@@ -203,7 +208,7 @@ TEST(SaveFaults, TheFolderSyncedIsTheRealOneBehindChainedLinks) {
   Injector recording;
   {
     Injected calls(recording);
-    SavePortfolio(Changed(), dir.filePath("pelm.ini"));
+    SaveChanged(dir.filePath("pelm.ini"));
   }
   EXPECT_EQ(
       recording.foldersOpened,
