@@ -2,48 +2,17 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
-#include <QSocketNotifier>
 #include <cstdio>
 
 #include "app/command_line.h"
 #include "app/data_location.h"
 #include "app/environment.h"
+#include "app/instance_lock.h"
 #include "app/main_form.h"
+#include "app/quit_on_signals.h"
+#include "app/run_window.h"
 #include "app/widgets/caret_rest.h"
-
-#ifdef Q_OS_UNIX
-#include <sys/socket.h>
-#include <unistd.h>
-#include <csignal>
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
-
-// A termination request closes the window the normal way, so the save at the end runs.
-void CloseOnSignals(pelm::TMainForm& form) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &form);
-  QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form, notifier] {
-    char byte;
-    [[maybe_unused]] const auto got = ::read(signalPipe[0], &byte, 1);
-    notifier->setEnabled(false);
-    form.CloseWithoutAsking();
-  });
-  struct sigaction action = {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
-}
-
-}  // namespace
-#endif
+#include "portfolio/file_access.h"
 
 namespace {
 
@@ -93,6 +62,8 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  // Before anything can show a box: a termination request then waits for the box's answer.
+  pelm::QuitOnSignals quit;
   QGuiApplication::setDesktopFileName(QStringLiteral(PELM_APP_ID));  // matches the menu entry
   pelm::DataLocation location =
       pelm::ChooseDataLocation(QCoreApplication::applicationFilePath(), line.file);
@@ -104,17 +75,23 @@ int main(int argc, char** argv) {
     env.boxes->ShowError(pelm::ErrorBoxText(location.error));
     return 1;
   }
+  // A second window on the same file would write its own start state over the first one's
+  // saves when it closes.
+  pelm::InstanceLock lock(location.iniPath);
+  if (!lock.TryLock()) {
+    // Nothing is open yet that a termination could lose: it takes the box away.
+    quit.SetAction([] { QCoreApplication::exit(1); }, pelm::QuitOnSignals::Boxes::Closed);
+    Print(stderr, programName + QStringLiteral(": ") +
+                      pelm::HeldFileStreamText(location.iniPath, lock) + u'\n');
+    env.boxes->ShowError(pelm::HeldFileBoxText(location.iniPath, lock));
+    return 1;
+  }
+  pelm::RemoveSaveLeftoversIn(location.shortcutsFolder);
   pelm::TMainForm form(env);
-#ifdef Q_OS_UNIX
-  CloseOnSignals(form);
-#endif
   // The desktop session is ending: save without asking anything.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                    [&form](QSessionManager&) { form.CloseWithoutAsking(); });
   // After a quiet while the caret stops blinking, so an idle window wakes nothing.
   pelm::CaretRest caretRest;
-  form.show();
-  // Nothing asks the loop to end with another code: the program always returns 0.
-  app.exec();
-  return 0;
+  return pelm::RunWindow(form, quit);
 }

@@ -1,12 +1,16 @@
 // The real program as a process: what only a whole run shows.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -49,32 +53,107 @@ QString CopyProgramInto(const QTemporaryDir& dir) {
   return QFile::copy(QStringLiteral(PELM_EXECUTABLE), exe) ? exe : QString();
 }
 
+ino_t Inode(const QString& path) {
+  struct stat info;
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
 // A termination request closes the window the normal way: the save at the end runs and the
-// program ends with 0.
+// program ends with 0. A file someone else changed meanwhile is not written over: the program
+// says so on its error stream.
 TEST(Process, TerminationSignalsSaveBeforeEnding) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString exe = CopyProgramInto(dir);
-    ASSERT_FALSE(exe.isEmpty());
-    const QString ini = dir.filePath(QStringLiteral("mypelm.ini"));
+    for (const bool changedOutside : {false, true}) {
+      SCOPED_TRACE(changedOutside ? "changed outside" : "unchanged");
+      QTemporaryDir dir;
+      ASSERT_TRUE(dir.isValid());
+      const QString exe = CopyProgramInto(dir);
+      ASSERT_FALSE(exe.isEmpty());
+      const QString ini = dir.filePath(QStringLiteral("mypelm.ini"));
 
-    OffscreenProgram running(exe, {});
-    QProcess& program = running.Process();
+      OffscreenProgram running(exe, {});
+      QProcess& program = running.Process();
+      ASSERT_TRUE(program.waitForStarted());
+      // The save at show creates the file.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Read(ini).contains("KeeperRemain=0,00"); }, 10000));
+      const ino_t shown = Inode(ini);
+
+      const QByteArray outside = "[Instruments]\r\n0name=changed outside\r\n";
+      if (changedOutside) Write(ini, outside);
+      running.Signal(signal);
+      ASSERT_TRUE(program.waitForFinished(10000));
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << signal;
+      EXPECT_EQ(program.exitCode(), 0);
+      const QByteArray err = program.readAllStandardError();
+      if (changedOutside) {
+        EXPECT_EQ(Read(ini), outside) << "signal " << signal;
+        EXPECT_TRUE(err.contains("another program changed the file")) << err.constData();
+      } else {
+        // Saved anew: a new file took the old one's place.
+        EXPECT_NE(Inode(ini), shown) << "signal " << signal;
+        EXPECT_TRUE(Read(ini).contains("\r\nKeeperRemain=0,00\r\n"));
+      }
+    }
+  }
+}
+
+// One file, one window: a second start on a file that a running copy has open is refused (its
+// box taken away by a termination here), the first copy's saves stay, and the file is free
+// again once the first copy has ended, however it ended.
+TEST(Process, ASecondWindowOnTheSameFileIsRefused) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString exe = CopyProgramInto(dir);
+  ASSERT_FALSE(exe.isEmpty());
+  const QString ini = dir.filePath(QStringLiteral("mypelm.ini"));
+
+  auto first = std::make_unique<OffscreenProgram>(exe, QStringList{});
+  ASSERT_TRUE(first->Process().waitForStarted());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Read(ini).contains("KeeperRemain=0,00"); }, 10000));
+  const QByteArray saved = Read(ini);
+  const ino_t firstSave = Inode(ini);
+
+  // The same file by another way: a link to it.
+  ASSERT_TRUE(QFile::link(ini, dir.filePath(QStringLiteral("alias.ini"))));
+  for (const QStringList& arguments :
+       {QStringList{}, QStringList{QStringLiteral("--file"), dir.filePath("alias.ini")}}) {
+    OffscreenProgram second(exe, arguments);
+    QProcess& program = second.Process();
     ASSERT_TRUE(program.waitForStarted());
-    // The save at show creates the file.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Read(ini).contains("KeeperRemain=0,00"); }, 10000));
+    QByteArray err;
+    const QByteArray expected =
+        "mypelm: " + QFile::encodeName(arguments.isEmpty() ? ini : arguments[1]) +
+        " is already open in another myPELM window\n";
+    // No event loop here: wait on the process itself.
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains(expected) && !waited.hasExpired(10000)) {
+      program.waitForReadyRead(100);
+      err += program.readAllStandardError();
+    }
+    EXPECT_TRUE(err.contains(expected)) << err.constData();
+    second.Signal(SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(Read(ini), saved);
+    EXPECT_EQ(Inode(ini), firstSave);  // the refused start wrote nothing
+  }
 
-    // Someone changes the file behind the program's back; the save at the end writes the
-    // program's own portfolio over it.
-    Write(ini, "[Instruments]\r\n0name=changed outside\r\n");
-    running.Signal(signal);
-    ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << signal;
-    EXPECT_EQ(program.exitCode(), 0);
-    const QByteArray saved = Read(ini);
-    EXPECT_TRUE(saved.contains("\r\n0name=\x97\r\n")) << "signal " << signal;
-    EXPECT_TRUE(saved.contains("\r\nKeeperRemain=0,00\r\n"));
+  // The first window was never disturbed: its save at the end runs.
+  first->Signal(SIGTERM);
+  ASSERT_TRUE(first->Process().waitForFinished(10000));
+  EXPECT_EQ(first->Process().exitCode(), 0);
+  EXPECT_FALSE(first->Process().readAllStandardError().contains("myPELM:"));
+  EXPECT_NE(Inode(ini), firstSave);
+
+  // Free again, after a normal end and after a kill that left the lock file behind.
+  for (const bool kill : {true, false}) {
+    OffscreenProgram next(exe, {});
+    ASSERT_TRUE(next.Process().waitForStarted());
+    const ino_t before = Inode(ini);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Inode(ini) != before; }, 10000)) << kill;
+    next.Signal(kill ? SIGKILL : SIGTERM);
+    ASSERT_TRUE(next.Process().waitForFinished(10000));
   }
 }
 
