@@ -11,6 +11,7 @@ void ChartToggle::StatisticClick() {
   view_.ToggleTableView();
   colorGenerator_.RandomizeChartColors(chartColors_);
   if (chartShown_) {
+    historyReader_.Cancel();
     view_.MoveChartBlock(kChartShift);
     view_.SetStatisticPressed(false);
     chartShown_ = false;
@@ -30,6 +31,7 @@ void ChartToggle::StatisticClick() {
 }
 
 void ChartToggle::MeasureClick(int column) {
+  historyReader_.Cancel();
   if (historyShown_) {
     view_.HideHistory();
     historyShown_ = false;
@@ -45,8 +47,10 @@ void ChartToggle::KindClick(int series) {
 }
 
 void ChartToggle::HistoryClick() {
-  view_.ShowHistory(ReadHistoryChart(view_.SnapshotFolder(), portfolio_, view_.Now()));
+  view_.ShowHistory(ReadingHistoryChart());
   historyShown_ = true;
+  historyReader_.Start(view_.SnapshotFolder(), portfolio_, view_.Now(),
+                       [this](const HistoryChartData& data) { view_.ShowHistory(data); });
 }
 
 void ChartToggle::FillByCheckedMeasure() {

@@ -6,6 +6,7 @@
 #include "charts/chart.h"
 #include "charts/chart_colors.h"
 #include "charts/history_chart.h"
+#include "charts/history_reader.h"
 #include "portfolio/portfolio.h"
 
 namespace pelm {
@@ -58,8 +59,10 @@ class ChartToggle {
   // history if that was shown.
   void MeasureClick(int column);
   // The history button became checked: the snapshots are read afresh, so that one just taken
-  // is there, and drawn with the portfolio as it is now.
+  // is there, and drawn with the portfolio as it is now. The reading goes on behind the window,
+  // the chart saying so meanwhile; leaving the history drops it.
   void HistoryClick();
+  bool HistoryReading() const { return historyReader_.Reading(); }
   // A kind button became checked: clears the active series, makes `series` active and fills it
   // by the checked measure.
   void KindClick(int series);
@@ -74,6 +77,7 @@ class ChartToggle {
   int activeSeries_ = 0;
   ChartColorArray chartColors_{};
   ChartColorGenerator colorGenerator_;
+  HistoryReader historyReader_;
 };
 
 }  // namespace pelm

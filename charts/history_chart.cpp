@@ -26,6 +26,7 @@ constexpr double kLabelGap = 3;       // between a tick and its label
 constexpr double kInset = 6;          // the first and last points stand this far inside the plot
 constexpr double kMarkGap = 3;        // between a point and its mark
 constexpr double kLegendSample = 18;  // the piece of line before a legend text
+constexpr int kNoteFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 constexpr double kLegendSpacing = 16;
 constexpr double kDotSpacing = 6;  // points closer than this on average get no dot of their own
 constexpr qint64 kShortestRange = 3'600'000;
@@ -117,8 +118,12 @@ HistoryLayout LayOutHistory(const HistoryChartData& data, const QSizeF& area,
   double bottom = height - kMargin;
   if (!data.Note.isEmpty()) {
     const double noteWidth = width - 2 * kMargin;
-    layout.Note = metrics.elidedText(data.Note, Qt::ElideRight, noteWidth);
-    layout.NoteRect = QRectF(kMargin, bottom - lineHeight, noteWidth, lineHeight);
+    layout.Note = data.Note;
+    const double noteHeight = std::max(
+        lineHeight,
+        std::ceil(
+            metrics.boundingRect(QRectF(0, 0, noteWidth, height), kNoteFlags, data.Note).height()));
+    layout.NoteRect = QRectF(kMargin, bottom - noteHeight, noteWidth, noteHeight);
     bottom = layout.NoteRect.top() - 2;
   }
   const double timeLabelTop = bottom - lineHeight;
@@ -278,8 +283,11 @@ HistoryLayout HistoryChart::Layout() const {
 bool HistoryChart::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   const auto* help = static_cast<QHelpEvent*>(event);
-  const int point = HistoryPointAt(Layout(), help->pos());
-  if (point < 0) {
+  const HistoryLayout layout = Layout();
+  const int point = HistoryPointAt(layout, help->pos());
+  if (point < 0 && !data_.NoteTip.isEmpty() && layout.NoteRect.contains(help->pos())) {
+    QToolTip::showText(help->globalPos(), data_.NoteTip, this, layout.NoteRect.toAlignedRect());
+  } else if (point < 0) {
     QToolTip::hideText();
     event->ignore();
   } else {
@@ -325,6 +333,8 @@ void HistoryChart::paintEvent(QPaintEvent*) {
   }
 
   painter.setRenderHint(QPainter::Antialiasing, true);
+  // Nothing of a line leaves the plot, whatever its points.
+  painter.setClipRect(plot.adjusted(-5, -5, 5, 5));
   for (int line = 0; line < kHistoryLines; ++line) {
     const QPolygonF& points = layout.Lines[line];
     const QColor& color = kHistoryColors[line];
@@ -343,11 +353,14 @@ void HistoryChart::paintEvent(QPaintEvent*) {
       painter.drawEllipse(points.back(), 4, 4);
     }
     // The legend's piece of line.
+    painter.setClipping(false);
     const LegendEntry& entry = layout.Legend[line];
     painter.setPen(QPen(color, 2));
     const double y = entry.Sample.center().y();
     painter.drawLine(QPointF(entry.Sample.left(), y), QPointF(entry.Sample.right(), y));
+    painter.setClipping(true);
   }
+  painter.setClipping(false);
   painter.setRenderHint(QPainter::Antialiasing, false);
 
   for (const HistoryMark& mark : layout.Marks) {
@@ -359,8 +372,7 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     painter.drawText(entry.TextRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      entry.Text);
   }
-  painter.drawText(layout.NoteRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   layout.Note);
+  painter.drawText(layout.NoteRect, kNoteFlags, layout.Note);
 }
 
 }  // namespace pelm

@@ -27,6 +27,7 @@ struct HistoryChartData {
   std::vector<HistoryPoint> Points;  // oldest first
   bool LastIsNow = false;            // the last point is the portfolio as the window has it
   QString Note;                      // the line under the chart
+  QString NoteTip;                   // its tooltip: every skipped snapshot and why
 };
 
 // The two lines: 0 is the total, against the left axis; 1 the dividends, against the right one.
@@ -65,7 +66,7 @@ struct HistoryLayout {
   std::array<std::vector<PlacedTick>, kHistoryLines> AmountTicks;  // left, right
   std::vector<HistoryMark> Marks;  // each line's value at its first and last point
   std::array<LegendEntry, kHistoryLines> Legend;
-  QString Note;  // shortened with "…" to fit
+  QString Note;  // whole, wrapped to as many lines as it takes
   QRectF NoteRect;
 };
 

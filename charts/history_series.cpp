@@ -21,21 +21,25 @@ HistoryPoint PointOf(const HistorySample& sample) {
 
 }  // namespace
 
-HistoryChartData HistoryChartDataFor(const SnapshotHistory& history, const HistorySample* now,
-                                     const QString& nowFailure) {
+HistoryChartData HistoryChartDataFor(const SnapshotHistory& history, const QDateTime& nowTime,
+                                     const HistorySample* now, const QString& nowFailure) {
   HistoryChartData data;
-  int skipped = history.Skipped;
-  QString firstSkipped = history.FirstSkipped;
+  std::vector<SkippedSnapshot> skipped = history.Skipped;
+  const auto skip = [&skipped](const HistorySample& sample, const QString& reason) {
+    skipped.push_back(
+        {sample.When.toString(QStringLiteral("'Shortcut 'yyyy-MM-dd' ['hh-mm'].ini'")), reason});
+  };
   for (const HistorySample& sample : history.Samples) {
-    if (Drawable(sample)) {
+    if (!Drawable(sample)) {
+      skip(sample, QStringLiteral("сумма слишком велика для графика"));
+    } else if (sample.When > nowTime) {
+      // Time runs to now at the right edge: a later date (a clock set wrong) has no place.
+      skip(sample, QStringLiteral("снимок датирован позже, чем сейчас"));
+    } else {
       data.Points.push_back(PointOf(sample));
-    } else if (skipped++ == 0) {
-      firstSkipped =
-          sample.When.toString(QStringLiteral("'Shortcut 'yyyy-MM-dd' ['hh-mm'].ini: ")) +
-          OverflowError().Message();
     }
   }
-  const bool noSnapshots = history.Samples.empty() && history.Skipped == 0;
+  const bool noSnapshots = history.Samples.empty() && history.Skipped.empty();
   QString nowProblem = nowFailure;
   if (now != nullptr && Drawable(*now)) {
     data.Points.push_back(PointOf(*now));
@@ -48,8 +52,13 @@ HistoryChartData HistoryChartDataFor(const SnapshotHistory& history, const Histo
   if (noSnapshots) {
     notes << QStringLiteral("снимков пока нет: их делает кнопка «сохранить данные» справа");
   }
-  if (skipped > 0) {
-    notes << QStringLiteral("пропущено снимков: %1 (%2)").arg(skipped).arg(firstSkipped);
+  if (!skipped.empty()) {
+    notes << QStringLiteral("пропущено снимков: %1 (какие и почему — в подсказке)")
+                 .arg(skipped.size());
+    QStringList tip{QStringLiteral("Пропущенные снимки:")};
+    for (const SkippedSnapshot& file : skipped)
+      tip << file.Name + QStringLiteral(": ") + file.Reason;
+    data.NoteTip = tip.join(u'\n');
   }
   if (!data.LastIsNow) notes << QStringLiteral("сейчас: ") + nowProblem;
   data.Note = notes.join(QStringLiteral("; "));
@@ -57,14 +66,20 @@ HistoryChartData HistoryChartDataFor(const SnapshotHistory& history, const Histo
 }
 
 HistoryChartData ReadHistoryChart(const QString& folder, const Portfolio& portfolio,
-                                  const QDateTime& now) {
-  const SnapshotHistory history = ReadSnapshotHistory(folder);
+                                  const QDateTime& now, const std::atomic<bool>* stop) {
+  const SnapshotHistory history = ReadSnapshotHistory(folder, stop);
   try {
     const HistorySample current = CurrentSample(portfolio, now);
-    return HistoryChartDataFor(history, &current, {});
+    return HistoryChartDataFor(history, now, &current, {});
   } catch (const PelmError& error) {
-    return HistoryChartDataFor(history, nullptr, error.Message());
+    return HistoryChartDataFor(history, now, nullptr, error.Message());
   }
+}
+
+HistoryChartData ReadingHistoryChart() {
+  HistoryChartData data;
+  data.Note = QStringLiteral("чтение снимков… (Esc — вернуться к таблице)");
+  return data;
 }
 
 }  // namespace pelm

@@ -1,6 +1,7 @@
 #include "valuation/history.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "portfolio/errors.h"
 #include "portfolio/file_access.h"
+#include "portfolio/ini_file.h"
 #include "portfolio/portfolio_file.h"
 #include "portfolio/snapshot_name.h"
 #include "valuation/exact_totals.h"
@@ -34,29 +36,63 @@ HistorySample SampleOf(Portfolio& portfolio, const QDateTime& when) {
   return {when, ExactFullTotalCurrency(portfolio), ExactTotalDividents(portfolio)};
 }
 
+// Why an existing file was not read, in the words of the history's note.
+QString ReadProblem(const FileContents& contents) {
+  switch (contents.problem) {
+    case FileContents::NotRegular:
+      return QStringLiteral("это не обычный файл");
+    case FileContents::TooLarge:
+      return QStringLiteral("файл больше %1 МБ").arg(kMaxFileSize / (1024 * 1024));
+    case FileContents::Utf16:
+      return QStringLiteral("текст в UTF-16, а не в кодировке 1251");
+    case FileContents::None:
+    case FileContents::System:
+      break;
+  }
+  return contents.reason;
+}
+
 void Read(Snapshot& snapshot) {
+  FileContents contents = ReadFileBounded(snapshot.path);
+  if (contents.status == FileContents::Missing) {
+    snapshot.failure = QFileInfo(snapshot.path).isSymLink()
+                           ? QStringLiteral("ссылка ведёт к файлу, которого нет")
+                           : QStringLiteral("файл исчез, пока снимки читались");
+    return;
+  }
+  if (contents.status == FileContents::Unreadable) {
+    snapshot.failure = ReadProblem(contents);
+    return;
+  }
+  // Code page 1251 text has no NUL: anything with one is some other kind of file.
+  if (contents.data.contains('\0')) {
+    snapshot.failure = QStringLiteral("это не текст");
+    return;
+  }
+  const IniFile ini(snapshot.path, std::move(contents));
+  if (!HoldsPortfolio(ini)) {
+    snapshot.failure = QStringLiteral("в файле нет данных портфеля");
+    return;
+  }
   Portfolio portfolio;
   try {
-    LoadPortfolio(portfolio, snapshot.path);
+    ReadPortfolio(portfolio, ini);
     snapshot.sample = SampleOf(portfolio, snapshot.when);
   } catch (const PelmError& error) {
-    snapshot.failure = error.Message();
-  }
-  // The loader's message is about saving over the file, which never happens to a snapshot: say
-  // only why it could not be read (asked again, which is rare and cheap).
-  if (!portfolio.UnreadFile.isEmpty()) {
-    const QString reason = ReadFileBounded(snapshot.path).reason;
-    snapshot.failure = reason.isEmpty() ? QStringLiteral("it could not be read") : reason;
+    snapshot.failure = QStringLiteral("не пересчитывается: ") + error.Message();
   }
 }
 
-void ReadAll(std::vector<Snapshot>& snapshots) {
+void ReadAll(std::vector<Snapshot>& snapshots, const std::atomic<bool>* stop) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t threads = std::min<size_t>(
       {cores, kMaxThreads, (snapshots.size() + kFilesPerThread - 1) / kFilesPerThread});
   std::atomic<size_t> next{0};
   const auto work = [&] {
-    for (size_t i = next++; i < snapshots.size(); i = next++) Read(snapshots[i]);
+    for (size_t i = next++; i < snapshots.size(); i = next++) {
+      if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
+      Read(snapshots[i]);
+    }
   };
   std::vector<std::thread> helpers;
   for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
@@ -66,7 +102,7 @@ void ReadAll(std::vector<Snapshot>& snapshots) {
 
 }  // namespace
 
-SnapshotHistory ReadSnapshotHistory(const QString& folder) {
+SnapshotHistory ReadSnapshotHistory(const QString& folder, const std::atomic<bool>* stop) {
   std::vector<Snapshot> snapshots;
   const QDir dir(folder);
   for (const QString& name :
@@ -76,15 +112,15 @@ SnapshotHistory ReadSnapshotHistory(const QString& folder) {
   }
   std::sort(snapshots.begin(), snapshots.end(),
             [](const Snapshot& a, const Snapshot& b) { return a.when < b.when; });
-  ReadAll(snapshots);
+  ReadAll(snapshots, stop);
 
   SnapshotHistory history;
   history.Samples.reserve(snapshots.size());
   for (Snapshot& snapshot : snapshots) {
     if (snapshot.sample) {
       history.Samples.push_back(std::move(*snapshot.sample));
-    } else if (history.Skipped++ == 0) {
-      history.FirstSkipped = snapshot.name + QStringLiteral(": ") + snapshot.failure;
+    } else if (!snapshot.failure.isEmpty()) {
+      history.Skipped.push_back({snapshot.name, snapshot.failure});
     }
   }
   return history;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <atomic>
 #include <vector>
 
 #include "portfolio/portfolio.h"
@@ -16,16 +17,23 @@ struct HistorySample {
   long double TotalDividents = 0;
 };
 
+// A file named like a snapshot that gave no sample, and why, for the user.
+struct SkippedSnapshot {
+  QString Name;
+  QString Reason;
+};
+
 struct SnapshotHistory {
-  std::vector<HistorySample> Samples;  // oldest first
-  int Skipped = 0;                     // snapshots that could not be read or recalculated
-  QString FirstSkipped;                // the oldest of those: "<file name>: <reason>"
+  std::vector<HistorySample> Samples;    // oldest first
+  std::vector<SkippedSnapshot> Skipped;  // oldest first
 };
 
 // Reads every snapshot in `folder`, each loaded and recalculated in memory; nothing is written.
-// Files whose names are not snapshot names are left out; a snapshot that cannot be read or whose
-// recalculation fails is skipped and counted. A missing folder gives an empty history.
-SnapshotHistory ReadSnapshotHistory(const QString& folder);
+// Files whose names are not snapshot names are left out. A snapshot is skipped, with its reason,
+// when it cannot be read (gone, a link to nothing, not a file, too large), is not text, holds
+// none of the keys a save writes, or cannot be recalculated. A missing folder gives an empty
+// history. `stop` (may be null) is looked at between files: once true, reading ends early.
+SnapshotHistory ReadSnapshotHistory(const QString& folder, const std::atomic<bool>* stop = nullptr);
 
 // What a snapshot taken at `now` would hold: a copy of the portfolio recalculated in memory.
 // Throws PelmError when the recalculation fails; the portfolio itself is not changed.

@@ -1,8 +1,10 @@
 // The fourth measure: the portfolio's snapshots over time in place of the pie or bars.
 #include <QDir>
+#include <QElapsedTimer>
 
 #include "charts/chart.h"
 #include "charts/history_chart.h"
+#include "charts/history_series.h"
 #include "form_fixture.h"
 
 namespace pelm::testing {
@@ -25,6 +27,12 @@ class HistoryViewTest : public FormTest {
   }
 
   void Check(QRadioButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, 8)); }
+  // The history is read behind the window: its chart says so until the snapshots are in.
+  bool Reading() { return History().Note == ReadingHistoryChart().Note; }
+  void CheckHistory() {
+    Check(ui().RadioButton6);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Reading(); }, 10000));
+  }
   bool Shown(QWidget* w) { return w->isVisibleTo(form.get()); }
   const HistoryChartData& History() { return ui().HistoryChart1->Data(); }
   ChartSeries& Bars() { return ui().Chart1->Series(1); }
@@ -40,7 +48,7 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
   now = QDateTime(QDate(2026, 3, 4), QTime(9, 5, 30));
   ui().KeeperRemain->setText(QStringLiteral("1000,25"));
   Charts().StatisticClick();
-  Check(ui().RadioButton6);
+  CheckHistory();
 
   EXPECT_TRUE(Shown(ui().HistoryChart1));
   EXPECT_FALSE(Shown(ui().Chart1));
@@ -65,7 +73,7 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
   Check(ui().RadioButton1);
   TakeSnapshot(now, QStringLiteral("1000,25"));
   now = now.addSecs(120);
-  Check(ui().RadioButton6);
+  CheckHistory();
   ASSERT_EQ(History().Points.size(), 5u);
   EXPECT_EQ(History().Points[3].Total, 1150.25);
 
@@ -74,6 +82,7 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
   EXPECT_FALSE(Shown(ui().HistoryChart1)) << "hidden with the rest of the chart view";
   TakeSnapshot(now, QStringLiteral("2000"));
   Charts().StatisticClick();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Reading(); }, 10000));
   EXPECT_TRUE(Shown(ui().HistoryChart1));
   EXPECT_FALSE(Shown(ui().Chart1));
   ASSERT_EQ(History().Points.size(), 6u);
@@ -122,7 +131,7 @@ TEST_F(HistoryViewTest, AnotherMeasureBringsThePieOrBarsBack) {
 TEST_F(HistoryViewTest, NowAloneSaysHowToTakeASnapshotAndSkippedOnesAreCounted) {
   Open();
   Charts().StatisticClick();
-  Check(ui().RadioButton6);
+  CheckHistory();
   ASSERT_EQ(History().Points.size(), 1u);
   EXPECT_EQ(History().Note,
             QStringLiteral("снимков пока нет: их делает кнопка «сохранить данные» справа"));
@@ -135,12 +144,43 @@ TEST_F(HistoryViewTest, NowAloneSaysHowToTakeASnapshotAndSkippedOnesAreCounted) 
   ASSERT_TRUE(other.open(QIODevice::WriteOnly));
   other.close();
   Check(ui().RadioButton1);
-  Check(ui().RadioButton6);
+  CheckHistory();
   EXPECT_EQ(History().Points.size(), 1u);
-  EXPECT_EQ(History().Note,
-            QStringLiteral("пропущено снимков: 1 (Shortcut 2026-01-05 [10-00].ini: 'abc' is not a "
-                           "valid floating point value)"));
+  EXPECT_EQ(History().Note, QStringLiteral("пропущено снимков: 1 (какие и почему — в подсказке)"));
+  EXPECT_EQ(History().NoteTip,
+            QStringLiteral("Пропущенные снимки:\nShortcut 2026-01-05 [10-00].ini: не "
+                           "пересчитывается: 'abc' is not a valid floating point value"));
   EXPECT_TRUE(boxes->errors.empty());
+}
+
+// Thousands of snapshots: the window goes on answering while they are read, says that it reads,
+// and can be left meanwhile.
+TEST_F(HistoryViewTest, ManySnapshotsAreReadBehindTheWindow) {
+  const QDateTime first(QDate(2020, 1, 1), QTime(10, 0));
+  for (int i = 0; i < 3000; ++i) {
+    QFile f(dir.filePath(QStringLiteral("Shortcuts/") +
+                         first.addSecs(qint64(i) * 3600)
+                             .toString(QStringLiteral("'Shortcut 'yyyy-MM-dd' ['hh-mm'].ini'"))));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(FiveHoldingsIni() + "[Currency]\r\nKeeperRemain=" + QByteArray::number(i) + "\r\n");
+  }
+  Open();
+  Charts().StatisticClick();
+  QElapsedTimer timer;
+  timer.start();
+  Check(ui().RadioButton6);
+  EXPECT_LT(timer.elapsed(), 100);
+  EXPECT_TRUE(Reading());
+  EXPECT_TRUE(Shown(ui().HistoryChart1));
+  EXPECT_TRUE(History().Points.empty());
+  // Left for the pie while reading: the pie stays.
+  Check(ui().RadioButton1);
+  QTest::qWait(200);
+  EXPECT_FALSE(Shown(ui().HistoryChart1));
+  EXPECT_TRUE(Shown(ui().Chart1));
+  // Back again, and waited for.
+  CheckHistory();
+  EXPECT_EQ(History().Points.size(), 3001u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/qtestsupport_core.h>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -167,6 +169,14 @@ void WriteSnapshot(const QString& folder, const char* name, const QByteArray& wa
 }
 
 TEST_F(ChartToggleTest, TheHistoryIsReadAtEachShowingAndGivesWayToAnotherMeasure) {
+  // The history is read behind the window and comes back through the event loop.
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  const auto read = [this] {
+    return QTest::qWaitFor([this] { return !toggle.HistoryReading(); }, 10000);
+  };
   // Every typed cell a number, so that the portfolio as it is now recalculates.
   for (int row = 0; row < Pelm::kRows; ++row) {
     for (int column : {Pelm::BuyFirst, Pelm::BuyCurrent, Pelm::SellCurrent, Pelm::DividendWait})
@@ -182,7 +192,10 @@ TEST_F(ChartToggleTest, TheHistoryIsReadAtEachShowingAndGivesWayToAnotherMeasure
 
   view.checkedMeasure = kMeasureHistory;
   toggle.StatisticClick();
-  EXPECT_EQ(view.calls, QStringList({"toggle table", "move -386", "history of 2", "pressed"}));
+  EXPECT_TRUE(view.history.Note.startsWith(QStringLiteral("чтение снимков")));
+  ASSERT_TRUE(read());
+  EXPECT_EQ(view.calls,
+            QStringList({"toggle table", "move -386", "history of 0", "pressed", "history of 2"}));
   EXPECT_TRUE(view.pie.Points().empty());
   ASSERT_EQ(view.history.Points.size(), 2u);
   EXPECT_EQ(view.history.Points[0].Total, 5);
@@ -194,7 +207,29 @@ TEST_F(ChartToggleTest, TheHistoryIsReadAtEachShowingAndGivesWayToAnotherMeasure
   WriteSnapshot(dir.path(), "Shortcut 2026-03-02 [10-00].ini", "6");
   view.calls.clear();
   toggle.StatisticClick();
-  EXPECT_EQ(view.calls, QStringList({"toggle table", "move -386", "history of 3", "pressed"}));
+  ASSERT_TRUE(read());
+  EXPECT_EQ(view.calls,
+            QStringList({"toggle table", "move -386", "history of 0", "pressed", "history of 3"}));
+
+  // Left while reading, by another measure or by the table view: nothing arrives later.
+  for (const bool table : {false, true}) {
+    toggle.MeasureClick(kMeasureCurrentValue);
+    toggle.HistoryClick();
+    ASSERT_TRUE(toggle.HistoryReading());
+    view.calls.clear();
+    if (table) {
+      toggle.StatisticClick();
+    } else {
+      toggle.MeasureClick(kMeasureCurrentValue);
+    }
+    EXPECT_FALSE(toggle.HistoryReading());
+    QTest::qWait(300);
+    for (const QString& call : view.calls) EXPECT_FALSE(call.startsWith("history of")) << table;
+    if (table) toggle.StatisticClick();
+  }
+  view.checkedMeasure = kMeasureHistory;
+  toggle.HistoryClick();
+  ASSERT_TRUE(read());
 
   view.calls.clear();
   view.checkedMeasure = kMeasureDividendSum;

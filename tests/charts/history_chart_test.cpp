@@ -254,7 +254,10 @@ TEST_F(HistoryChartTest, PointsStandAtTheirTimesAndValues) {
   }
   // The note below them, the legend above the plot.
   EXPECT_GE(layout.NoteRect.top(), layout.TimeTicks.front().TextRect.bottom());
-  EXPECT_TRUE(layout.Note.endsWith(QChar(0x2026)));  // too long for the width: shortened
+  // Too long for one line: wrapped, never cut.
+  EXPECT_EQ(layout.Note, data.Note);
+  EXPECT_GT(layout.NoteRect.height(), QFontMetricsF(ChartFont()).height() * 1.5);
+  EXPECT_LE(layout.NoteRect.bottom(), 335);
   EXPECT_FALSE(layout.Legend[0].TextRect.intersects(layout.Legend[1].Sample));
   EXPECT_LE(layout.Legend[0].TextRect.bottom(), plot.top());
 }
@@ -364,13 +367,14 @@ TEST(HistoryChartData, SnapshotsThenNowWithANote) {
   SnapshotHistory history;
   history.Samples = {{at(1), 1000, 0}, {at(8), 1200.5L, 12.5f}};
 
-  HistoryChartData data = HistoryChartDataFor(history, &now, {});
+  HistoryChartData data = HistoryChartDataFor(history, now.When, &now, {});
   ASSERT_EQ(data.Points.size(), 3u);
   EXPECT_TRUE(data.LastIsNow);
   EXPECT_EQ(data.Points[1].Time, at(8).toMSecsSinceEpoch());
   EXPECT_EQ(data.Points[1].Total, 1200.5);
   EXPECT_EQ(data.Points[2].Dividends, 12.5);
   EXPECT_EQ(data.Note, QString());
+  EXPECT_EQ(data.NoteTip, QString());
 
   struct Case {
     int samples;
@@ -380,8 +384,8 @@ TEST(HistoryChartData, SnapshotsThenNowWithANote) {
   };
   const Case cases[] = {
       {0, 0, false, u"снимков пока нет: их делает кнопка «сохранить данные» справа"},
-      {2, 2, false, u"пропущено снимков: 2 (первый сбой)"},
-      {0, 1, false, u"пропущено снимков: 1 (первый сбой)"},
+      {2, 2, false, u"пропущено снимков: 2 (какие и почему — в подсказке)"},
+      {0, 1, false, u"пропущено снимков: 1 (какие и почему — в подсказке)"},
       {2, 0, true, u"сейчас: 'abc' is not a valid floating point value"},
       {0, 0, true,
        u"снимков пока нет: их делает кнопка «сохранить данные» справа; сейчас: 'abc' is not a "
@@ -390,23 +394,38 @@ TEST(HistoryChartData, SnapshotsThenNowWithANote) {
   for (const Case& c : cases) {
     SnapshotHistory h;
     h.Samples.assign(history.Samples.begin(), history.Samples.begin() + c.samples);
-    h.Skipped = c.skipped;
-    if (c.skipped > 0) h.FirstSkipped = QStringLiteral("первый сбой");
+    for (int i = 0; i < c.skipped; ++i) {
+      h.Skipped.push_back({QStringLiteral("снимок %1").arg(i), QStringLiteral("сбой %1").arg(i)});
+    }
     data =
-        HistoryChartDataFor(h, c.nowFails ? nullptr : &now,
+        HistoryChartDataFor(h, now.When, c.nowFails ? nullptr : &now,
                             c.nowFails ? ConvertError(QStringLiteral("abc")).Message() : QString());
     EXPECT_EQ(data.Note, QString::fromUtf16(c.note));
     EXPECT_EQ(data.Points.size(), size_t(c.samples + (c.nowFails ? 0 : 1)));
     EXPECT_EQ(data.LastIsNow, !c.nowFails);
+    if (c.skipped == 2) {
+      EXPECT_EQ(data.NoteTip,
+                QStringLiteral("Пропущенные снимки:\nснимок 0: сбой 0\nснимок 1: сбой 1"));
+    }
   }
 
-  // A sum beyond what can be drawn is skipped like an unreadable snapshot.
+  // A sum beyond what can be drawn, and a snapshot dated after now (a clock set wrong), are
+  // skipped like an unreadable snapshot; now stays the last point.
   history.Samples.push_back({at(9), 1e4000L, 0});
-  data = HistoryChartDataFor(history, &now, {});
-  EXPECT_EQ(data.Points.size(), 3u);
-  EXPECT_EQ(data.Note,
-            QStringLiteral(
-                "пропущено снимков: 1 (Shortcut 2026-03-09 [10-00].ini: Floating point overflow)"));
+  history.Samples.push_back({at(25), 900, 1});
+  history.Skipped.push_back({QStringLiteral("Shortcut 2026-03-05 [10-00].ini"),
+                             QStringLiteral("в файле нет данных портфеля")});
+  data = HistoryChartDataFor(history, now.When, &now, {});
+  ASSERT_EQ(data.Points.size(), 3u);
+  EXPECT_EQ(data.Points.back().Time, now.When.toMSecsSinceEpoch());
+  EXPECT_EQ(data.Note, QStringLiteral("пропущено снимков: 3 (какие и почему — в подсказке)"));
+  EXPECT_EQ(data.NoteTip, QStringLiteral("Пропущенные снимки:\n"
+                                         "Shortcut 2026-03-05 [10-00].ini: в файле нет данных "
+                                         "портфеля\n"
+                                         "Shortcut 2026-03-09 [10-00].ini: сумма слишком велика "
+                                         "для графика\n"
+                                         "Shortcut 2026-03-25 [10-00].ini: снимок датирован "
+                                         "позже, чем сейчас"));
 }
 
 }  // namespace

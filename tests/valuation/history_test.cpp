@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "portfolio/errors.h"
+#include "portfolio/file_calls.h"
 #include "portfolio/portfolio_file.h"
 #include "valuation/exact_totals.h"
 #include "valuation/recalculation.h"
@@ -192,20 +193,70 @@ TEST_F(SnapshotFolder, EachSnapshotGivesTheRecalculatedSums) {
     EXPECT_EQ(portfolio.Texts.GeneralText(sample.TotalDividents, 5),
               portfolio.Totals.TotalDividents);
   }
-  EXPECT_EQ(history.Skipped, 3);
-  EXPECT_EQ(
-      history.FirstSkipped,
-      QStringLiteral("Shortcut 2026-03-02 [18-45].ini: 'abc' is not a valid floating point value"));
+  ASSERT_EQ(history.Skipped.size(), 3u);
+  EXPECT_EQ(history.Skipped[0].Name, QStringLiteral("Shortcut 2026-03-02 [18-45].ini"));
+  EXPECT_EQ(history.Skipped[0].Reason,
+            QStringLiteral("не пересчитывается: 'abc' is not a valid floating point value"));
   EXPECT_EQ(FolderState(dir.path()), before);
 }
 
-TEST_F(SnapshotFolder, TheFirstReasonIsTheOldestSkippedSnapshots) {
-  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Shortcut 2025-12-31 [23-59].ini")));
+// Files named like snapshots that hold no portfolio are skipped, each with its reason; none
+// becomes a point at zero.
+TEST_F(SnapshotFolder, WhatHoldsNoPortfolioIsSkippedWithItsReason) {
+  const auto name = [](int day) {
+    return QStringLiteral("Shortcut 2025-12-%1 [10-00].ini").arg(day, 2, 10, QLatin1Char('0'));
+  };
+  const struct {
+    QByteArray bytes;
+    const char16_t* reason;
+  } files[] = {
+      {"", u"в файле нет данных портфеля"},
+      {"garbage\r\nmore garbage=1\r\n", u"в файле нет данных портфеля"},
+      {"[Other]\r\nKeeperRemain=5\r\n", u"в файле нет данных портфеля"},
+      {QByteArray("[Currency]\r\nKeeperRemain=5\0\r\n", 29), u"это не текст"},
+      {QByteArray("\xFF\xFE[\0C\0", 6), u"текст в UTF-16, а не в кодировке 1251"},
+  };
+  int day = 1;
+  for (const auto& file : files) WriteFile(Path(name(day++)), file.bytes);
+  ASSERT_TRUE(QDir(dir.path()).mkdir(name(day)));
+  ASSERT_TRUE(QFile::link(Path(u"nowhere.ini"), Path(name(day + 1))));
+  // Holds one key a save writes: a portfolio, if a nearly empty one.
+  WriteFile(Path(name(day + 2)), "[currency]\r\nkeeperremain=5\r\n");
+
   const SnapshotHistory history = ReadSnapshotHistory(dir.path());
-  EXPECT_EQ(history.Samples.size(), 2u);
-  EXPECT_EQ(history.Skipped, 2);
-  EXPECT_EQ(history.FirstSkipped,
-            QStringLiteral("Shortcut 2025-12-31 [23-59].ini: it is not a regular file"));
+  ASSERT_EQ(history.Samples.size(), 3u);
+  EXPECT_EQ(history.Samples[0].FullTotalCurrency, 5);
+  ASSERT_EQ(history.Skipped.size(), std::size(files) + 3);
+  for (size_t i = 0; i < std::size(files); ++i) {
+    EXPECT_EQ(history.Skipped[i].Name, name(int(i) + 1));
+    EXPECT_EQ(history.Skipped[i].Reason, QString::fromUtf16(files[i].reason)) << i;
+  }
+  EXPECT_EQ(history.Skipped[std::size(files)].Reason, QStringLiteral("это не обычный файл"));
+  EXPECT_EQ(history.Skipped[std::size(files) + 1].Reason,
+            QStringLiteral("ссылка ведёт к файлу, которого нет"));
+}
+
+// A snapshot removed between the listing and its reading.
+TEST_F(SnapshotFolder, OneThatVanishesWhileReadIsSkipped) {
+  static QByteArray vanishing;
+  vanishing = QFile::encodeName(Path(u"Shortcut 2026-02-02 [09-30].ini"));
+  fileCalls.open = [](const char* path, int flags, mode_t mode) {
+    if (vanishing == path) ::unlink(path);
+    return RealFileCalls().open(path, flags, mode);
+  };
+  const SnapshotHistory history = ReadSnapshotHistory(dir.path());
+  fileCalls = RealFileCalls();
+  EXPECT_EQ(history.Samples.size(), 1u);
+  ASSERT_EQ(history.Skipped.size(), 2u);
+  EXPECT_EQ(history.Skipped[0].Name, QStringLiteral("Shortcut 2026-02-02 [09-30].ini"));
+  EXPECT_EQ(history.Skipped[0].Reason, QStringLiteral("файл исчез, пока снимки читались"));
+}
+
+TEST_F(SnapshotFolder, AStopAsksForNoMoreFiles) {
+  const std::atomic<bool> stop{true};
+  const SnapshotHistory history = ReadSnapshotHistory(dir.path(), &stop);
+  EXPECT_TRUE(history.Samples.empty());
+  EXPECT_TRUE(history.Skipped.empty());
 }
 
 TEST(SnapshotHistory, AMissingOrEmptyFolderHasNoSnapshots) {
@@ -214,8 +265,7 @@ TEST(SnapshotHistory, AMissingOrEmptyFolderHasNoSnapshots) {
   for (const QString& folder : {dir.path(), dir.filePath(QStringLiteral("Shortcuts"))}) {
     const SnapshotHistory history = ReadSnapshotHistory(folder);
     EXPECT_TRUE(history.Samples.empty());
-    EXPECT_EQ(history.Skipped, 0);
-    EXPECT_TRUE(history.FirstSkipped.isEmpty());
+    EXPECT_TRUE(history.Skipped.empty());
   }
 }
 
@@ -236,10 +286,10 @@ TEST(SnapshotHistory, ManySnapshotsComeInTimeOrder) {
                   "\r\n[Currency]\r\nKeeperRemain=" + QByteArray::number(i) + ",5\r\n");
   }
   const SnapshotHistory history = ReadSnapshotHistory(dir.path());
-  EXPECT_EQ(history.Skipped, 3);  // 50, 147, 244
-  EXPECT_EQ(
-      history.FirstSkipped,
-      QStringLiteral("Shortcut 2024-02-20 [09-01].ini: 'x50' is not a valid floating point value"));
+  ASSERT_EQ(history.Skipped.size(), 3u);  // 50, 147, 244
+  EXPECT_EQ(history.Skipped[0].Name, QStringLiteral("Shortcut 2024-02-20 [09-01].ini"));
+  EXPECT_EQ(history.Skipped[0].Reason,
+            QStringLiteral("не пересчитывается: 'x50' is not a valid floating point value"));
   ASSERT_EQ(history.Samples.size(), size_t(kCount - 3));
   size_t k = 0;
   for (int i = 0; i < kCount; ++i) {
