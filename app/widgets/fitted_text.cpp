@@ -13,6 +13,11 @@ namespace pelm {
 
 namespace {
 
+// How much of a text is shaped first to see whether it fits (a few lines' worth of narrow
+// characters), and how much of it a tooltip shows at most.
+constexpr qsizetype kFitChunk = 512;
+constexpr qsizetype kHoverTextLimit = 2000;
+
 // Shows the hover text of a widget, or hides a tooltip left from elsewhere when there is none.
 bool ShowHoverText(QWidget* widget, QEvent* event, const QString& text) {
   if (text.isEmpty()) {
@@ -26,12 +31,34 @@ bool ShowHoverText(QWidget* widget, QEvent* event, const QString& text) {
 
 QString HoverTextOf(const QWidget& widget, const QString& text, const FittedText& fit) {
   if (!widget.toolTip().isEmpty()) return widget.toolTip();
-  return fit.Altered() ? text : QString();
+  if (!fit.Altered()) return {};
+  // A tooltip of megabytes would fill the screen and take seconds to lay out.
+  if (text.size() <= kHoverTextLimit) return text;
+  const qsizetype keep = kHoverTextLimit - (text[kHoverTextLimit - 1].isHighSurrogate() ? 1 : 0);
+  return text.left(keep) + u'…';
 }
 
 }  // namespace
 
 FittedText FitText(const QString& text, const QFontMetricsF& metrics, double room) {
+  if (room >= 0) {
+    // Only a beginning that the room can show is ever shaped: a name of megabytes costs what
+    // its first few hundred characters do. The beginning grows only while it stays narrow
+    // (characters of no width).
+    const double widest = room / kMinTextStretch;
+    for (qsizetype take = kFitChunk; take < text.size(); take *= 4) {
+      qsizetype cut = take;
+      if (text[cut - 1].isHighSurrogate()) --cut;
+      const QString beginning = text.left(cut);
+      if (metrics.horizontalAdvance(beginning) <= widest) continue;
+      FittedText fit;
+      fit.Text = metrics.elidedText(beginning, Qt::ElideRight, widest);
+      fit.Stretch = kMinTextStretch;
+      fit.Width = std::min(room, metrics.horizontalAdvance(fit.Text) * kMinTextStretch);
+      fit.Whole = false;
+      return fit;
+    }
+  }
   FittedText fit{text, 1, metrics.horizontalAdvance(text), true};
   if (room < 0 || fit.Width <= room) return fit;
   if (fit.Width * kMinTextStretch <= room) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QImage>
 #include <QTest>
@@ -62,6 +63,34 @@ TEST(FitTextTest, SqueezesDownToTheFloorAndCutsBelowIt) {
     }
     EXPECT_EQ(fit.Altered(), c.stretch < 1 || !c.whole);
   }
+}
+
+// A name of megabytes is fitted from its beginning: as fast as a short one, drawn the same as its
+// first few thousand characters would be, and never hovered whole.
+TEST(FitTextTest, AHugeTextCostsWhatItsBeginningDoes) {
+  const QFontMetricsF metrics(FormFont());
+  QString huge;
+  for (int i = 0; huge.size() < 10'000'000; ++i) huge += QStringLiteral("Газпром %1 ").arg(i);
+  // Characters of no width first: the beginning grows until it is wide enough.
+  const QString narrowStart = QString(3000, QChar(0x200B)) + huge;
+  for (const QString& text : {huge, narrowStart}) {
+    QElapsedTimer timer;
+    timer.start();
+    const FittedText fit = FitText(text, metrics, 200);
+    EXPECT_LT(timer.elapsed(), 500);
+    const FittedText expected = FitText(text.left(20'000), metrics, 200);
+    EXPECT_EQ(fit.Text, expected.Text);
+    EXPECT_EQ(fit.Width, expected.Width);
+    EXPECT_FALSE(fit.Whole);
+  }
+  FittedLabel label;
+  label.setFont(FormFont());
+  label.setRoom(200);
+  label.SetCaption(huge);
+  EXPECT_LE(label.width(), 200);
+  EXPECT_LT(label.HoverText().size(), 10'000);
+  EXPECT_TRUE(label.HoverText().endsWith(QChar(0x2026)));
+  EXPECT_TRUE(huge.startsWith(label.HoverText().chopped(1)));
 }
 
 // A label whose text fits looks exactly like a plain label; a wider one stays in its room with
