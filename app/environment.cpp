@@ -25,6 +25,14 @@ class DesktopBoxes : public MessageBoxes {
     return MakeBox(BoxKind::Question, AppTitle(), text, QApplication::activeWindow())->exec() ==
            QMessageBox::Yes;
   }
+  bool AskWriteOverChanged(const QString& path) override {
+    const auto box = MakeBox(BoxKind::Question, AppTitle(), ChangedFileQuestion(path),
+                             QApplication::activeWindow());
+    box->setIcon(QMessageBox::Warning);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("Записать мои данные"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("Оставить файл как есть"));
+    return box->exec() == QMessageBox::Yes;
+  }
 };
 
 class DesktopShell : public Shell {
@@ -50,6 +58,18 @@ QString FindCalculator() {
 }
 
 }  // namespace
+
+bool MessageBoxes::AskWriteOverChanged(const QString&) {
+  return false;  // keeping the file loses nothing of someone else's
+}
+
+QString ChangedFileQuestion(const QString& path) {
+  return QStringLiteral(
+             "Файл портфеля %1 изменён другой программой после того, как это окно его прочитало "
+             "или записало.\n\nЗаписать данные этого окна поверх него или оставить файл как "
+             "есть?")
+      .arg(path);
+}
 
 QStringList CalculatorPrograms() {
 #if defined(Q_OS_WIN)

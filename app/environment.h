@@ -26,7 +26,13 @@ class MessageBoxes {
   virtual void ShowMessage(const QString& caption, const QString& text) = 0;
   // Question with the caption "My PELM" answered "Да" or "Нет" (the default); true for "Да".
   virtual bool AskYesNo(const QString& text) = 0;
+  // Someone else changed the portfolio file at `path` since this window read or wrote it: true
+  // to write the window's portfolio over it, false (the default answer) to keep the file.
+  virtual bool AskWriteOverChanged(const QString& path);
 };
+
+// The question AskWriteOverChanged asks.
+QString ChangedFileQuestion(const QString& path);
 
 // Requests to other programs. Tests record them instead of starting anything.
 class Shell {

@@ -1,8 +1,11 @@
 #include "app/grid_model.h"
 
+#include <limits>
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -75,6 +78,10 @@ QString StorableTextValidator::Clean(const QString& text) {
 
 QValidator::State StorableTextValidator::validate(QString& input, int& pos) const {
   const QString clean = Clean(input);
+  if (clean.size() > kMaxTextLength) {
+    emit refused();
+    return Invalid;
+  }
   if (clean != input) {
     // Keep the cursor after the same typed characters.
     pos = Clean(input.left(pos)).size();
@@ -83,12 +90,24 @@ QValidator::State StorableTextValidator::validate(QString& input, int& pos) cons
   return Acceptable;
 }
 
+StorableTextValidator* HoldWholeTexts(QLineEdit* box) {
+  box->setMaxLength(std::numeric_limits<int>::max());
+  auto* validator = new StorableTextValidator(box);
+  box->setValidator(validator);
+  return validator;
+}
+
+QString TooLongText() {
+  return QStringLiteral("Текст не вставлен: в поле помещается не больше %1 знаков.")
+      .arg(QLocale(QLocale::Russian).toString(kMaxTextLength));
+}
+
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     line->setFrame(false);
-    line->setValidator(new StorableTextValidator(line));
+    connect(HoldWholeTexts(line), &StorableTextValidator::refused, this, &CellDelegate::refused);
   }
   editor_ = editor;
   return editor;

@@ -8,6 +8,7 @@
 #include "app/widgets/fitted_text.h"
 #include "portfolio/text_table.h"
 
+class QLineEdit;
 class QTableView;
 class QUndoStack;
 
@@ -34,15 +35,31 @@ class TextTableModel : public QAbstractTableModel {
   QUndoStack* undoStack_ = nullptr;
 };
 
+// The longest text one box or cell takes. Far beyond any note, and small enough that all of
+// them together stay within what the program reads back.
+constexpr int kMaxTextLength = 1'000'000;
+
 // Keeps typed text storable: single line, and only characters the portfolio file can hold.
 // A line break becomes a space; other characters are dropped as they are typed or pasted.
+// A change that would make the text longer than kMaxTextLength is refused whole (refused()
+// says so), never cut.
 class StorableTextValidator : public QValidator {
   Q_OBJECT
  public:
   using QValidator::QValidator;
   State validate(QString& input, int& pos) const override;
   static QString Clean(const QString& text);
+
+ signals:
+  void refused() const;
 };
+
+// Lets `box` hold every text the portfolio can: no length limit of the box's own (its default
+// cuts at 32767 characters), the storable-text validator instead. Returns the validator.
+StorableTextValidator* HoldWholeTexts(QLineEdit* box);
+
+// What the user is told when a paste or a typed character is refused for length.
+QString TooLongText();
 
 // Cell editor of the grids: a plain line edit with the validator. It can commit an open edit
 // on request, so no typed text is lost when something else saves.
@@ -62,6 +79,10 @@ class CellDelegate : public QStyledItemDelegate {
   // How a cell's text is drawn in the cell `option` describes.
   static FittedText Fit(const QStyleOptionViewItem& option, const QModelIndex& index);
   void CommitOpenEditor();
+
+ signals:
+  // An editor refused a change that would make its text too long.
+  void refused() const;
 
  private:
   mutable QPointer<QWidget> editor_;

@@ -9,8 +9,7 @@ namespace pelm {
 
 QString LockPathFor(const QString& portfolioPath) {
   const QFileInfo target(FinalPath(portfolioPath));
-  return target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-         QStringLiteral(".lock");
+  return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".lock");
 }
 
 InstanceLock::InstanceLock(const QString& portfolioPath)
@@ -36,8 +35,9 @@ QString HeldFileBoxText(const QString& portfolioPath, const InstanceLock& lock) 
   QString text = QStringLiteral("Портфель %1 уже открыт в другом окне myPELM.").arg(portfolioPath);
   const QString machine = lock.HolderMachine();
   if (!machine.isEmpty()) {
-    text += QStringLiteral("\n\nЭто окно открыто на компьютере %1. Если там его уже нет, "
-                           "удалите файл %2.")
+    text += QStringLiteral(
+                "\n\nЭто окно открыто на компьютере %1. Если там его уже нет, "
+                "удалите файл %2.")
                 .arg(machine, lock.LockPath());
   }
   return text;

@@ -160,8 +160,9 @@ bool TMainForm::FormDestroy(bool mayAsk) {
   if (!mayAsk) {
     // Nobody is there to answer: save what can be saved, say on the error stream what could
     // not be, and end.
+    // A file someone else changed is left to them: nobody is there to ask.
     try {
-      table_->RecalculateAndSave(iniPath_);
+      table_->RecalculateAndSave(iniPath_, TableView::ChangedFile::Refuse);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "myPELM: %s\n", error.what());
     }

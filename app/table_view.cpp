@@ -9,6 +9,7 @@
 #include "app/grid_model.h"
 #include "app/table_actions.h"
 #include "app/table_undo.h"
+#include "portfolio/portfolio_file.h"
 #include "ui_main_form.h"
 #include "valuation/exact_totals.h"
 #include "valuation/recalculation.h"
@@ -74,8 +75,14 @@ void TableView::Connect() {
             if (current.isValid()) PelmGridSelectCell(current.row());
           });
 
-  NoteBox()->setValidator(new StorableTextValidator(NoteBox()));
-  WalletBox()->setValidator(new StorableTextValidator(WalletBox()));
+  // Whatever a box or cell is given whole or refuses whole, and says so.
+  const auto tooLong = [this] { guard_([] { throw PelmError(TooLongText()); }); };
+  for (QLineEdit* box : {NoteBox(), WalletBox()}) {
+    connect(HoldWholeTexts(box), &StorableTextValidator::refused, this, tooLong);
+  }
+  for (CellDelegate* delegate : {pelmDelegate_, dividentsDelegate_}) {
+    connect(delegate, &CellDelegate::refused, this, tooLong);
+  }
   connect(NoteBox(), &QLineEdit::textChanged, this, [this](const QString& t) { Edit1Change(t); });
   connect(WalletBox(), &QLineEdit::textChanged, this,
           [this](const QString& text) { portfolio_.KeeperRemain = text; });
@@ -189,16 +196,40 @@ void TableView::CommitEdits() {
   if (noteSteps_) noteSteps_->Commit();
 }
 
-void TableView::RecalculateAndSave(const QString& path) {
+void TableView::RecalculateAndSave(const QString& path, ChangedFile changed) {
   CommitEdits();
   try {
-    pelm::RecalculateAndSave(portfolio_, path);
+    try {
+      pelm::RecalculateAndSave(portfolio_, path);
+    } catch (const ChangedFileError& error) {
+      if (changed == ChangedFile::Refuse) throw;
+      if (!guard_.Boxes()->AskWriteOverChanged(error.Path())) {
+        ReloadFromFile();
+        return;
+      }
+      AcceptFileOnDisk(portfolio_);
+      pelm::RecalculateAndSave(portfolio_, path);
+    }
   } catch (...) {
     // Whatever the recalculation wrote before the failure is shown too.
     ShowTotals(false);
     throw;
   }
   ShowTotals(true);
+}
+
+void TableView::ReloadFromFile() {
+  LoadPortfolio(portfolio_, portfolio_.File);
+  ShowLoaded();
+  // Figures as the file's own cells give them; nothing is written.
+  try {
+    Recalculate(portfolio_);
+    ShowTotals(true);
+  } catch (const PelmError&) {
+    ShowTotals(false);
+    throw;
+  }
+  FillDetailPanel(portfolio_, selectedRow_, *this);
 }
 
 void TableView::ShowTotals(bool complete) {

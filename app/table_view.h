@@ -39,8 +39,11 @@ class TableView : public QObject, private DetailPanelView {
   void ShowLoaded();
   void Connect();
 
+  // What a save does with a portfolio file someone else changed since this window read or
+  // wrote it: ask whether to write over it (or load it instead), or refuse with the error.
+  enum class ChangedFile { Ask, Refuse };
   // Recalculates, saves to `path` and shows the totals (as far as the recalculation came).
-  void RecalculateAndSave(const QString& path);
+  void RecalculateAndSave(const QString& path, ChangedFile changed = ChangedFile::Ask);
 
   void PelmGridDblClick();
   void PelmGridSelectCell(int row);
@@ -85,6 +88,8 @@ class TableView : public QObject, private DetailPanelView {
   // Takes in an open cell edit and a pending edit of the wallet or the note.
   void CommitEdits();
   void ConnectEditing();
+  // Takes the file as it is now into the window, in place of what the window held.
+  void ReloadFromFile();
   void ShowTotals(bool complete);
   void ShowExactTotals(bool complete);
 

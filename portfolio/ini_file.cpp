@@ -486,7 +486,15 @@ FileIdentity IniFile::Save() {
     throw NotWrittenError(impl_->path,
                           QStringLiteral("the file could not be read: ") + impl_->readFailure);
   }
-  return WriteFileDurably(impl_->path, impl_->Render());
+  const QByteArray rendered = impl_->Render();
+  // A file the next start would refuse to read is never written: the old one stays.
+  if (rendered.size() > kMaxFileSize) {
+    throw NotWrittenError(impl_->path,
+                          QStringLiteral("it would be larger than %1 MB, more than the program "
+                                         "reads back")
+                              .arg(kMaxFileSize / (1024 * 1024)));
+  }
+  return WriteFileDurably(impl_->path, rendered);
 }
 
 }  // namespace pelm

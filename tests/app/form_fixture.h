@@ -49,6 +49,12 @@ struct RecordingBoxes : MessageBoxes {
     questions.push_back(text);
     return answerYes;
   }
+  std::vector<QString> changedFiles;  // the files asked about
+  bool writeOver = false;
+  bool AskWriteOverChanged(const QString& path) override {
+    changedFiles.push_back(path);
+    return writeOver;
+  }
 };
 
 struct RecordingShell : Shell {

@@ -44,7 +44,9 @@ TEST(Start, ASignalDuringAStartBoxEndsTheProgramOnceTheBoxIsAnswered) {
     QByteArray file;
   } cases[] = {
       {"the file cannot be read", QByteArray("\xFF\xFE[\0I\0", 6)},
-      {"a cell is not a number", "[Instruments]\r\n0number=47\xEE" "0\r\n"},
+      {"a cell is not a number",
+       "[Instruments]\r\n0number=47\xEE"
+       "0\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);

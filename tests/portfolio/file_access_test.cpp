@@ -146,6 +146,26 @@ TEST(ReadFileBounded, TextThatOnlyLooksOddStillReads) {
   }
 }
 
+// A save that would grow the file past what a start reads keeps the old file and says why.
+TEST(SaveSize, AFileTheProgramWouldNotReadBackIsNeverWritten) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mypelm.ini");
+  WriteBytes(path, kPortfolio);
+  Portfolio portfolio;
+  LoadPortfolio(portfolio, path);
+  const qsizetype room = kMaxFileSize - 20'000;  // the keys and other cells take less than that
+  portfolio.PelmGrid.SetCell(Pelm::Note, 0, QString(room / 2, u'n'));
+  portfolio.PelmGrid.SetCell(Pelm::Note, 1, QString(room / 2, u'n'));
+  SavePortfolio(portfolio, path);  // just under the limit: written, and read back
+  EXPECT_EQ(ReadFileBounded(path).status, FileContents::Read);
+  const QByteArray underCap = ReadBytes(path);
+  portfolio.PelmGrid.SetCell(Pelm::Note, 2, QString(30'000, u'n'));
+  ExpectError([&] { SavePortfolio(portfolio, path); },
+              "Changes were not written to " + path +
+                  ": it would be larger than 16 MB, more than the program reads back");
+  EXPECT_EQ(ReadBytes(path), underCap);
+}
+
 TEST(ReadFileBounded, AFileOfExactlyTheCapIsRead) {
   QTemporaryDir dir;
   const QString path = dir.filePath("p.ini");
