@@ -22,14 +22,14 @@ namespace {
 // comes up and is answered (OK) a while later, as a person would.
 struct SignalledBoxes : MessageBoxes {
   int shown = 0;
-  bool upWhenAnswered = true;  // every box was still waiting when the answer came
+  int answered = 0;  // boxes still waiting when their answer came
   void ShowError(const QString& text) override {
     ++shown;
     const auto box = MakeBox(BoxKind::Error, AppTitle(), text);
     QMessageBox* b = box.get();
     QTimer::singleShot(50, [] { std::raise(SIGTERM); });
     QTimer::singleShot(400, b, [this, b] {
-      upWhenAnswered = upWhenAnswered && b->isVisible();
+      if (b->isVisible()) ++answered;
       b->buttons().front()->click();
     });
     box->exec();
@@ -79,7 +79,7 @@ TEST(Start, ASignalDuringAStartBoxEndsTheProgramOnceTheBoxIsAnswered) {
     EXPECT_EQ(RunWindow(form, quit), 0);
     EXPECT_FALSE(stuck);
     EXPECT_EQ(boxes->shown, 1);
-    EXPECT_TRUE(boxes->upWhenAnswered);
+    EXPECT_EQ(boxes->answered, 1);  // the signal did not take the box away
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(QFile(ini).size(), c.file.size());  // nothing could be saved, nothing was
   }

@@ -273,8 +273,9 @@ TEST(SavePortfolio, AFileChangedByOthersIsNotWrittenOverUntilAccepted) {
        [&](const QString& path, QTemporaryDir&) { WriteBytes(path, theirs); }},
       {"replaced, same size and time",
        [&](const QString& path, QTemporaryDir& dir) {
+         // Only the file itself differs: a copy with one digit changed, renamed over it.
          const QString other = dir.filePath("other");
-         WriteBytes(other, theirs);
+         WriteBytes(other, ReadBytes(path).replace("KeeperRemain=3,00", "KeeperRemain=9,00"));
          struct stat before;
          ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
          const struct timespec times[2] = {before.st_atim, before.st_mtim};
