@@ -93,8 +93,8 @@ void ChartView::ToggleTableView() {
   for (QWidget* w : groups_[kChartBlockGroup]) w->setVisible(!visible);
   // The two charts share one place: only the one the measure asks for shows.
   if (!visible) {
-    History()->setVisible(historyShown_);
-    PieOrBars()->setVisible(!historyShown_);
+    History()->setVisible(chartToggle_.HistoryShown());
+    PieOrBars()->setVisible(!chartToggle_.HistoryShown());
   }
 }
 
@@ -132,7 +132,6 @@ QDateTime ChartView::Now() const {
 }
 
 void ChartView::ShowHistory(const HistoryChartData& data) {
-  historyShown_ = true;
   History()->SetData(data);
   History()->show();
   PieOrBars()->hide();
@@ -140,7 +139,6 @@ void ChartView::ShowHistory(const HistoryChartData& data) {
 }
 
 void ChartView::HideHistory() {
-  historyShown_ = false;
   History()->hide();
   PieOrBars()->show();
   KindChoice()->setEnabled(true);

@@ -63,7 +63,6 @@ class ChartView : public QObject, private ChartToggleView {
   const ControlGroups& groups_;
   const Environment& env_;
   Guard guard_;
-  bool historyShown_ = false;  // the history chart stands in the chart's place
   ChartToggle chartToggle_;
 };
 

@@ -6,16 +6,6 @@
 
 namespace pelm {
 
-namespace {
-
-// The panel's run-time columns (the design keeps its controls further right): the background
-// picture, the grid, title band and file list, and the title inside its band.
-constexpr int kDividendBackgroundLeft = 581;
-constexpr int kDividendColumnLeft = 600;
-constexpr int kDividendTitleIndent = 5;
-
-}  // namespace
-
 DividendView::DividendView(QWidget& form, Ui::TMainForm& ui, const ControlGroups& groups,
                            QString snapshotFolder, Guard guard)
     : form_(form),
@@ -35,12 +25,12 @@ PelmPicture* DividendView::Background() const {
 }
 
 void DividendView::SetUp() {
-  Background()->move(kDividendBackgroundLeft, Background()->y());
-  for (QWidget* w : {static_cast<QWidget*>(ui_.DividentsGrid), static_cast<QWidget*>(ui_.Shape3),
-                     static_cast<QWidget*>(SnapshotList())}) {
-    w->move(kDividendColumnLeft, w->y());
+  // The design keeps the panel's controls further right, where they can be edited apart from
+  // the table; each one's "runLeft" is its place in the running window.
+  for (QWidget* w : groups_[kDividendPanelGroup]) {
+    const QVariant left = w->property("runLeft");
+    if (left.isValid()) w->move(left.toInt(), w->y());
   }
-  ui_.Label23->move(ui_.Shape3->x() + kDividendTitleIndent, ui_.Label23->y());
   SnapshotList()->setDirectory(snapshotFolder_);
 }
 

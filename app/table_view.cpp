@@ -232,41 +232,53 @@ void TableView::ReloadFromFile() {
   FillDetailPanel(portfolio_, selectedRow_, *this);
 }
 
-void TableView::ShowTotals(bool complete) {
-  const TotalLabels& t = portfolio_.Totals;
-  SetCaption(ui_.TotalPies, t.TotalPies);
-  SetCaption(ui_.TotalPriceFirst, t.TotalPriceFirst);
-  SetCaption(ui_.TotalPriceCurrentBuy, t.TotalPriceCurrentBuy);
-  SetCaption(ui_.TotalPriceCurrentSell, t.TotalPriceCurrentSell);
-  SetTextColor(ui_.TotalProfitilityBuy, t.TotalProfitilityBuyColor);
-  SetCaption(ui_.TotalProfitilityBuy, t.TotalProfitilityBuy);
-  SetTextColor(ui_.TotalProfitilitySell, t.TotalProfitilitySellColor);
-  SetCaption(ui_.TotalProfitilitySell, t.TotalProfitilitySell);
-  SetCaption(ui_.DividendsTotal, t.DividendsTotal);
-  SetCaption(ui_.TotalProfitilityPercents, t.TotalProfitilityPercents);
-  SetCaption(ui_.MiddleDividendPercent, t.MiddleDividendPercent);
-  SetCaption(ui_.TotalDividents, t.TotalDividents);
-  SetCaption(ui_.FullTotalCurrency, t.FullTotalCurrency);
-  ShowExactTotals(complete);
-  if (WalletBox()->text() != portfolio_.KeeperRemain) WalletBox()->setText(portfolio_.KeeperRemain);
-}
+// The total captions under the holdings grid: where each caption's text, colour and exact sum
+// come from. The percentages are not sums and have no exact value; only the gains are coloured.
+struct TableView::TotalCaption {
+  FittedLabel* Ui::TMainForm::*label;
+  QString TotalLabels::*caption;
+  const ColorRef TotalLabels::*color;
+  QString ExactTotals::*exact;
+};
+
+const TableView::TotalCaption TableView::kTotalCaptions[] = {
+    {&Ui::TMainForm::TotalPies, &TotalLabels::TotalPies, nullptr, &ExactTotals::TotalPies},
+    {&Ui::TMainForm::TotalPriceFirst, &TotalLabels::TotalPriceFirst, nullptr,
+     &ExactTotals::TotalPriceFirst},
+    {&Ui::TMainForm::TotalPriceCurrentBuy, &TotalLabels::TotalPriceCurrentBuy, nullptr,
+     &ExactTotals::TotalPriceCurrentBuy},
+    {&Ui::TMainForm::TotalPriceCurrentSell, &TotalLabels::TotalPriceCurrentSell, nullptr,
+     &ExactTotals::TotalPriceCurrentSell},
+    {&Ui::TMainForm::TotalProfitilityBuy, &TotalLabels::TotalProfitilityBuy,
+     &TotalLabels::TotalProfitilityBuyColor, &ExactTotals::TotalProfitilityBuy},
+    {&Ui::TMainForm::TotalProfitilitySell, &TotalLabels::TotalProfitilitySell,
+     &TotalLabels::TotalProfitilitySellColor, &ExactTotals::TotalProfitilitySell},
+    {&Ui::TMainForm::DividendsTotal, &TotalLabels::DividendsTotal, nullptr,
+     &ExactTotals::DividendsTotal},
+    {&Ui::TMainForm::TotalProfitilityPercents, &TotalLabels::TotalProfitilityPercents, nullptr,
+     nullptr},
+    {&Ui::TMainForm::MiddleDividendPercent, &TotalLabels::MiddleDividendPercent, nullptr, nullptr},
+    {&Ui::TMainForm::TotalDividents, &TotalLabels::TotalDividents, nullptr,
+     &ExactTotals::TotalDividents},
+    {&Ui::TMainForm::FullTotalCurrency, &TotalLabels::FullTotalCurrency, nullptr,
+     &ExactTotals::FullTotalCurrency},
+};
 
 // Hovering a total shows the sum its caption rounds; nothing after a recalculation that did not
 // finish, since the cells may then be newer than the captions.
-void TableView::ShowExactTotals(bool complete) {
+void TableView::ShowTotals(bool complete) {
+  const TotalLabels& totals = portfolio_.Totals;
+  for (const TotalCaption& total : kTotalCaptions) {
+    FittedLabel* label = ui_.*total.label;
+    if (total.color != nullptr) SetTextColor(label, totals.*total.color);
+    SetCaption(label, totals.*total.caption);
+  }
   ExactTotals exact;
   if (complete) exact = ComputeExactTotals(portfolio_);
-  const std::pair<FittedLabel*, const QString*> totals[] = {
-      {ui_.TotalPies, &exact.TotalPies},
-      {ui_.TotalPriceFirst, &exact.TotalPriceFirst},
-      {ui_.TotalPriceCurrentBuy, &exact.TotalPriceCurrentBuy},
-      {ui_.TotalPriceCurrentSell, &exact.TotalPriceCurrentSell},
-      {ui_.TotalProfitilityBuy, &exact.TotalProfitilityBuy},
-      {ui_.TotalProfitilitySell, &exact.TotalProfitilitySell},
-      {ui_.DividendsTotal, &exact.DividendsTotal},
-      {ui_.TotalDividents, &exact.TotalDividents},
-      {ui_.FullTotalCurrency, &exact.FullTotalCurrency}};
-  for (const auto& [label, text] : totals) label->setToolTip(*text);
+  for (const TotalCaption& total : kTotalCaptions) {
+    if (total.exact != nullptr) (ui_.*total.label)->setToolTip(exact.*total.exact);
+  }
+  if (WalletBox()->text() != portfolio_.KeeperRemain) WalletBox()->setText(portfolio_.KeeperRemain);
 }
 
 void TableView::PelmGridDblClick() {

@@ -91,7 +91,9 @@ class TableView : public QObject, private DetailPanelView {
   // Takes the file as it is now into the window, in place of what the window held.
   void ReloadFromFile();
   void ShowTotals(bool complete);
-  void ShowExactTotals(bool complete);
+
+  struct TotalCaption;
+  static const TotalCaption kTotalCaptions[];
 
   Ui::TMainForm& ui_;
   Portfolio& portfolio_;

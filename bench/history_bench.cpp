@@ -19,6 +19,7 @@
 #include "charts/history_series.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"
+#include "portfolio/snapshot_name.h"
 #include "valuation/history.h"
 #include "valuation/recalculation.h"
 
@@ -68,7 +69,7 @@ class SnapshotFolder {
     const QDateTime start(QDate(2020, 1, 6), QTime(18, 30), Qt::LocalTime);
     for (int i = 0; i < count; ++i) {
       const QDateTime when = start.addDays(7 * i);
-      QFile file(folder_ + when.toString(QStringLiteral("'/Shortcut 'yyyy-MM-dd' ['hh-mm'].ini'")));
+      QFile file(folder_ + u'/' + SnapshotFileName(when));
       QByteArray contents = bytes;
       contents.replace("KeeperRemain=12500,50", "KeeperRemain=" + QByteArray::number(12500 + i));
       if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size()) {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "portfolio/digit_groups.h"
+
 namespace pelm {
 
 ChartSeries::ChartSeries(Kind kind, QString name, QWidget* owner)
@@ -40,9 +42,8 @@ constexpr double kMarkGap = 2;      // between a leader's end and its mark, and 
 constexpr double kMarkPadding = 2;  // added to a text's width so no glyph touches the edge
 constexpr double kPieClearance = 3;
 
-// Digits with up to `decimals` places, trailing zeros dropped, integer part grouped by
-// `groupSeparator` unless it is null.
-QString DecimalText(double value, int decimals, QChar decimalSeparator, QChar groupSeparator) {
+// Digits with up to `decimals` places, trailing zeros dropped, integer part grouped when `grouped`.
+QString DecimalText(double value, int decimals, QChar decimalSeparator, bool grouped) {
   if (!std::isfinite(value)) return QString::number(value);
   const QString digits = QString::number(std::fabs(value), 'f', decimals);
   const qsizetype dot = digits.indexOf(QLatin1Char('.'));
@@ -50,13 +51,10 @@ QString DecimalText(double value, int decimals, QChar decimalSeparator, QChar gr
   QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
   while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
   const bool zero = integer == QLatin1String("0") && fraction.isEmpty();
-  if (!groupSeparator.isNull()) {
-    for (qsizetype at = integer.size() - 3; at > 0; at -= 3) integer.insert(at, groupSeparator);
-  }
   QString text = value < 0 && !zero ? QStringLiteral("-") : QString();
   text += integer;
   if (!fraction.isEmpty()) text += decimalSeparator + fraction;
-  return text;
+  return grouped ? GroupThousands(text, decimalSeparator) : text;
 }
 
 QString MarkText(const QString& label, const QString& number) {
@@ -177,16 +175,12 @@ QRectF PlaceBarMark(const QSizeF& size, double centerX, double edge, bool down,
 
 }  // namespace
 
-QChar ThousandsSeparatorFor(QChar decimalSeparator) {
-  return decimalSeparator == QLatin1Char('.') ? QLatin1Char(',') : QChar(0x00A0);
-}
-
 QString PercentMarkText(double percent, QChar decimalSeparator) {
-  return DecimalText(percent, 2, decimalSeparator, QChar()) + QStringLiteral(" %");
+  return DecimalText(percent, 2, decimalSeparator, false) + QStringLiteral(" %");
 }
 
 QString ValueMarkText(double value, QChar decimalSeparator) {
-  return DecimalText(value, 3, decimalSeparator, ThousandsSeparatorFor(decimalSeparator));
+  return DecimalText(value, 3, decimalSeparator, true);
 }
 
 ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,

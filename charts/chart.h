@@ -47,9 +47,8 @@ class ChartSeries {
   std::vector<ChartPoint> points_;
 };
 
-// Mark texts. The thousands separator follows the decimal one: "," groups with a no-break space,
-// "." groups with ",".
-QChar ThousandsSeparatorFor(QChar decimalSeparator);
+// Mark texts. The thousands separator follows the decimal one (GroupThousands): "," groups with
+// a no-break space, "." groups with ",".
 // A share in percent as "##0.## %": "33,33 %", "50 %", "12,5 %".
 QString PercentMarkText(double percent, QChar decimalSeparator);
 // A value as "#,##0.###": "1 234 567,125", "-0,5", "12".

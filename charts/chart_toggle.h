@@ -67,6 +67,9 @@ class ChartToggle {
   // by the checked measure.
   void KindClick(int series);
 
+  // The history chart stands in the place of the pie or bars.
+  bool HistoryShown() const { return historyShown_; }
+
  private:
   void FillByCheckedMeasure();
 

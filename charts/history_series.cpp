@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "portfolio/errors.h"
+#include "portfolio/snapshot_name.h"
 
 namespace pelm {
 
@@ -26,8 +27,7 @@ HistoryChartData HistoryChartDataFor(const SnapshotHistory& history, const QDate
   HistoryChartData data;
   std::vector<SkippedSnapshot> skipped = history.Skipped;
   const auto skip = [&skipped](const HistorySample& sample, const QString& reason) {
-    skipped.push_back(
-        {sample.When.toString(QStringLiteral("'Shortcut 'yyyy-MM-dd' ['hh-mm'].ini'")), reason});
+    skipped.push_back({SnapshotFileName(sample.When), reason});
   };
   for (const HistorySample& sample : history.Samples) {
     if (!Drawable(sample)) {

@@ -22,7 +22,19 @@ bool Skip(QStringView text, qsizetype& at, QStringView expected) {
   return true;
 }
 
+QString TwoDigits(int value) {
+  return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
 }  // namespace
+
+QString SnapshotFileName(const QDateTime& when) {
+  const QDate date = when.date();
+  const QTime time = when.time();
+  return QStringLiteral("Shortcut ") + QString::number(date.year()) + u'-' +
+         TwoDigits(date.month()) + u'-' + TwoDigits(date.day()) + QStringLiteral(" [") +
+         TwoDigits(time.hour()) + u'-' + TwoDigits(time.minute()) + QStringLiteral("].ini");
+}
 
 QDateTime SnapshotTime(QStringView fileName) {
   qsizetype at = 0;

@@ -1,5 +1,7 @@
 #include "valuation/exact_totals.h"
 
+#include "portfolio/digit_groups.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -93,12 +95,9 @@ QString GroupedText(long double value, int decimals, QChar separator) {
                                      std::chars_format::fixed, decimals);
   if (written.ec != std::errc()) return {};
   const QString plain = QString::fromLatin1(digits, written.ptr - digits);
-  const qsizetype point = plain.indexOf(QLatin1Char('.'));
-  QString integer = point < 0 ? plain : plain.left(point);
-  const QChar group = separator == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char(' ');
-  for (qsizetype at = integer.size() - 3; at > 0; at -= 3) integer.insert(at, group);
-  QString text = integer;
-  if (point >= 0) text += separator + plain.mid(point + 1);
+  QString text = plain;
+  text.replace(QLatin1Char('.'), separator);
+  text = GroupThousands(text, separator);
   // No minus before a value that rounds to zero.
   const bool zero = std::all_of(plain.begin(), plain.end(), [](QChar c) {
     return c == QLatin1Char('0') || c == QLatin1Char('.');

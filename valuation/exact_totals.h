@@ -31,8 +31,8 @@ ExactTotals ComputeExactTotals(const Portfolio& portfolio);
 long double ExactFullTotalCurrency(const Portfolio& portfolio);
 long double ExactTotalDividents(const Portfolio& portfolio);
 
-// "274 753,40" with the separator ",", "274,753.40" with ".": rounded to `decimals` places, the
-// integer part grouped by threes.
+// "274 753,40" (a no-break space) with the separator ",", "274,753.40" with ".": rounded to
+// `decimals` places, the integer part grouped by threes (GroupThousands).
 QString GroupedText(long double value, int decimals, QChar separator);
 
 }  // namespace pelm

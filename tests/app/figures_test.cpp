@@ -146,7 +146,7 @@ qint64 Cents(const QString& text) {
 
 QString Grouped(qint64 cents, QChar separator, bool withCents = true) {
   QString integer = QString::number(std::abs(cents) / 100);
-  const QChar group = separator == u'.' ? u',' : u' ';
+  const QChar group = separator == u'.' ? u',' : QChar(0x00A0);
   for (qsizetype at = integer.size() - 3; at > 0; at -= 3) integer.insert(at, group);
   QString text = (cents < 0 ? QStringLiteral("-") : QString()) + integer;
   if (withCents)
@@ -229,7 +229,7 @@ TEST_F(FiguresTest, AnUnreadableCellLeavesNoStaleExactSums) {
   Type(1, 0, QStringLiteral("2"));
   Type(3, 0, QStringLiteral("7020,5"));
   Recalculate();
-  EXPECT_EQ(ui().TotalPriceCurrentBuy->HoverText(), QStringLiteral("14 041,00"));
+  EXPECT_EQ(ui().TotalPriceCurrentBuy->HoverText(), QStringLiteral("14\u00A0041,00"));
   Type(3, 0, QStringLiteral("abc"));
   Table().PelmGridDblClick();
   ASSERT_EQ(boxes->errors.size(), 1u);

@@ -117,7 +117,7 @@ TEST(AmountScale, RoundStepsCoverTheValues) {
   };
   for (const Case& c : cases) {
     const AmountScale scale = RoundAmountScale(c.low, c.high, c.intervals, c.separator);
-    const QChar group = c.separator == u'.' ? u',' : u' ';
+    const QChar group = c.separator == u'.' ? u',' : QChar(0x00A0);
     QStringList texts = QString::fromLatin1(c.texts).split(u' ');
     for (QString& text : texts) text.replace(u'_', group);
     EXPECT_DOUBLE_EQ(scale.Min, c.min) << c.low << ".." << c.high;
@@ -159,8 +159,8 @@ TEST(MoneyText, TwoDecimalsAndGroupedThousands) {
     QString text;
   };
   const Case cases[] = {
-      {274753.4, u',', U8("274 753,40")},           {1e6, u',', U8("1 000 000,00")},
-      {-1234.5, u'.', QStringLiteral("-1,234.50")}, {999.999, u',', U8("1 000,00")},
+      {274753.4, u',', U8("274\u00A0753,40")},      {1e6, u',', U8("1\u00A0000\u00A0000,00")},
+      {-1234.5, u'.', QStringLiteral("-1,234.50")}, {999.999, u',', U8("1\u00A0000,00")},
       {-0.004, u',', QStringLiteral("0,00")},       {12, u'.', QStringLiteral("12.00")},
   };
   for (const Case& c : cases) EXPECT_EQ(MoneyText(c.value, c.separator), c.text) << c.value;
@@ -225,7 +225,7 @@ TEST_F(HistoryChartTest, PointsStandAtTheirTimesAndValues) {
     ASSERT_GE(ticks.size(), 2u);
     EXPECT_EQ(ticks.size(), layout.AmountTicks[0].size());  // one grid for both
     const auto amount = [&](const PlacedTick& t) {
-      return QString(t.Text).remove(u' ').replace(u',', u'.').toDouble();
+      return QString(t.Text).remove(QChar(0x00A0)).replace(u',', u'.').toDouble();
     };
     const double perPixel = (amount(ticks.back()) - amount(ticks.front())) /
                             (ticks.front().Position - ticks.back().Position);
@@ -241,7 +241,7 @@ TEST_F(HistoryChartTest, PointsStandAtTheirTimesAndValues) {
                             : tick.TextRect.left() > plot.right());
     }
   }
-  EXPECT_EQ(layout.AmountTicks[0].front().Text, U8("250 000"));
+  EXPECT_EQ(layout.AmountTicks[0].front().Text, U8("250\u00A0000"));
   // Dates along the bottom, inside the widget, apart from each other.
   ASSERT_GE(layout.TimeTicks.size(), 4u);
   for (size_t i = 0; i < layout.TimeTicks.size(); ++i) {
@@ -281,7 +281,7 @@ TEST_F(HistoryChartTest, MarksShowTheFirstAndLastValues) {
       }
     }
   }
-  EXPECT_EQ(layout.Marks[2].Text, U8("301 234,56"));
+  EXPECT_EQ(layout.Marks[2].Text, U8("301\u00A0234,56"));
   EXPECT_EQ(layout.Marks[3].Text, QStringLiteral("484,00"));
 }
 
@@ -297,7 +297,7 @@ TEST_F(HistoryChartTest, NowAloneStandsInTheMiddle) {
   EXPECT_TRUE(layout.Plot.contains(layout.Lines[0][0]));
   EXPECT_TRUE(layout.Plot.contains(layout.Lines[1][0]));
   ASSERT_EQ(layout.Marks.size(), 2u);
-  EXPECT_EQ(layout.Marks[0].Text, U8("19 064,25"));
+  EXPECT_EQ(layout.Marks[0].Text, U8("19\u00A0064,25"));
   EXPECT_FALSE(layout.TimeTicks.empty());
   EXPECT_EQ(layout.Note, QStringLiteral("снимков пока нет"));
 }
@@ -311,7 +311,7 @@ TEST_F(HistoryChartTest, ToolTipNearAPoint) {
   EXPECT_EQ(HistoryPointAt(layout, layout.Lines[0][10] + QPointF(0, kHistoryHoverDistance + 2)),
             -1);
   EXPECT_EQ(HistoryToolTip(chart.Data(), 52, u','),
-            QStringLiteral("сейчас, 15.12.2026 18:30\nвсего на бирже: ") + U8("301 234,56") +
+            QStringLiteral("сейчас, 15.12.2026 18:30\nвсего на бирже: ") + U8("301\u00A0234,56") +
                 QStringLiteral("\nполучено дивидендов: 484,00"));
   EXPECT_EQ(
       HistoryToolTip(chart.Data(), 0, u'.'),

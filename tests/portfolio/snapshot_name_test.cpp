@@ -9,7 +9,8 @@ QDateTime Local(int year, int month, int day, int hour, int minute) {
   return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::LocalTime);
 }
 
-TEST(SnapshotTime, ReadsTheMinuteOfASnapshotName) {
+// The name the snapshot button writes is the name the history reads back.
+TEST(SnapshotTime, ReadsTheMinuteOfTheNameItWasWrittenFor) {
   struct Case {
     const char16_t* name;
     QDateTime when;
@@ -29,6 +30,7 @@ TEST(SnapshotTime, ReadsTheMinuteOfASnapshotName) {
     const QDateTime when = SnapshotTime(name);
     EXPECT_EQ(when, c.when) << name.toStdString();
     EXPECT_EQ(when.timeSpec(), Qt::LocalTime) << name.toStdString();
+    EXPECT_EQ(SnapshotFileName(c.when.addSecs(59)), name);
   }
 }
 

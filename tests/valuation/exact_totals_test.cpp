@@ -16,11 +16,11 @@ TEST(GroupedTextTest, GroupsThousandsAndKeepsTheAskedPlaces) {
     const char* text;
   };
   const Case cases[] = {
-      {274753.4L, 2, ',', "274 753,40"},
+      {274753.4L, 2, ',', "274\u00A0753,40"},
       {274753.4L, 2, '.', "274,753.40"},
-      {999.996L, 2, ',', "1 000,00"},
-      {-1234567.891L, 3, ',', "-1 234 567,891"},
-      {100000, 0, ',', "100 000"},
+      {999.996L, 2, ',', "1\u00A0000,00"},
+      {-1234567.891L, 3, ',', "-1\u00A0234\u00A0567,891"},
+      {100000, 0, ',', "100\u00A0000"},
       {999, 0, ',', "999"},
       {-0.001L, 2, ',', "0,00"},  // no minus before a zero
       {0, 0, '.', "0"},
@@ -59,10 +59,10 @@ TEST(ExactTotalsTest, CarryThePlacesOfTheTextsTheyAdd) {
 
   const ExactTotals exact = ComputeExactTotals(p);
   EXPECT_EQ(exact.TotalPies.toStdString(), "901,5");
-  EXPECT_EQ(exact.TotalPriceFirst.toStdString(), "185 211,900");      // 27,900 + 185184,0
-  EXPECT_EQ(exact.TotalPriceCurrentBuy.toStdString(), "185 201,60");  // 21,60 + 1,8518E5
+  EXPECT_EQ(exact.TotalPriceFirst.toStdString(), "185\u00A0211,900");      // 27,900 + 185184,0
+  EXPECT_EQ(exact.TotalPriceCurrentBuy.toStdString(), "185\u00A0201,60");  // 21,60 + 1,8518E5
   EXPECT_EQ(exact.TotalProfitilityBuy.toStdString(), "-10,300");
-  EXPECT_EQ(exact.FullTotalCurrency.toStdString(), "200 432,35");
+  EXPECT_EQ(exact.FullTotalCurrency.toStdString(), "200\u00A0432,35");
 }
 
 TEST(ExactTotalsTest, StopAtATextThatIsNotANumber) {
