@@ -29,10 +29,14 @@ run: deps
 	@$(BUILD)/app/mypelm
 
 # Every test, then once more built with AddressSanitizer and UndefinedBehaviorSanitizer (the
-# source checks run once, in the first pass).
-test: build
+# source checks run once, in the first pass). Here a warning fails the build, and the benchmarks
+# and the picture drawer are built too (not run), so that nothing compiled rarely can rot.
+test: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DPELM_BUILD_TESTS=ON -DPELM_WERROR=ON -DPELM_BUILD_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) --target pelm_draw_pictures
 	@scripts/run-tests $(BUILD)
-	@cmake -S . -B $(SAN_BUILD) -G Ninja -DPELM_BUILD_TESTS=ON -DPELM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake -S . -B $(SAN_BUILD) -G Ninja -DPELM_BUILD_TESTS=ON -DPELM_WERROR=ON -DPELM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@scripts/run-tests $(SAN_BUILD) -E '^Checks\.'
 

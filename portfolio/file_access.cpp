@@ -11,7 +11,11 @@
 #include "portfolio/errors.h"
 #include "portfolio/file_calls.h"
 
-#ifdef Q_OS_UNIX
+// The save's guarantees rest on POSIX calls (fdatasync, rename, fsync of the folder); without
+// them it could not tell a durable save from a lost one.
+#ifndef Q_OS_UNIX
+#error "myPELM saves through POSIX file calls: build it on Linux or another POSIX system"
+#endif
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
@@ -19,9 +23,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#else
-#include <QSaveFile>
-#endif
 
 namespace pelm {
 
@@ -72,8 +73,6 @@ QString ResolveLinks(const QString& path) {
   const QString folder = QFileInfo(last.absolutePath()).canonicalFilePath();
   return folder.isEmpty() ? current : folder + u'/' + last.fileName();
 }
-
-#ifdef Q_OS_UNIX
 
 QString SystemReason(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
@@ -145,15 +144,11 @@ void RemoveIfLeftover(const QString& folder, const QString& entry) {
   fileCalls.close(fd);
 }
 
-#endif
-
 }  // namespace
 
 QString FinalPath(const QString& path) {
   return ResolveLinks(path);
 }
-
-#ifdef Q_OS_UNIX
 
 FileCalls RealFileCalls() {
   return {
@@ -326,56 +321,5 @@ void RemoveSaveLeftoversIn(const QString& folder) {
     if (!TempNameStem(entry).isEmpty()) RemoveIfLeftover(folder, entry);
   }
 }
-
-#else
-
-FileContents ReadFileBounded(const QString& path) {
-  QFile file(path);
-  if (!file.exists()) return {};
-  if (!QFileInfo(path).isFile()) {
-    return Unreadable(QStringLiteral("it is not a regular file"), FileContents::NotRegular);
-  }
-  if (!file.open(QIODevice::ReadOnly)) return Unreadable(file.errorString(), FileContents::System);
-  if (file.size() > kMaxFileSize) return Unreadable(TooLarge(), FileContents::TooLarge);
-  FileContents result;
-  result.data = file.read(kMaxFileSize + 1);
-  if (file.error() != QFileDevice::NoError) {
-    return Unreadable(file.errorString(), FileContents::System);
-  }
-  if (result.data.size() > kMaxFileSize) return Unreadable(TooLarge(), FileContents::TooLarge);
-  if (LooksLikeUtf16(result.data)) {
-    return Unreadable(QStringLiteral("it is UTF-16 text, not code page 1251"), FileContents::Utf16);
-  }
-  result.status = FileContents::Read;
-  result.identity = IdentityOf(path);
-  return result;
-}
-
-FileIdentity IdentityOf(const QString& path) {
-  const QFileInfo info(path);
-  FileIdentity identity;
-  if (!info.exists()) return identity;
-  identity.exists = true;
-  identity.size = info.size();
-  identity.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
-  return identity;
-}
-
-// Without the POSIX calls: the save file syncs and renames, but the folder is not synced.
-FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
-  QSaveFile file(ResolveLinks(path));
-  if (!file.open(QIODevice::WriteOnly)) throw WriteError(path);
-  if (file.write(data) != data.size() || !file.flush()) {
-    file.cancelWriting();
-    throw WriteError(path);
-  }
-  if (!file.commit()) throw WriteError(path);
-  return IdentityOf(path);
-}
-
-void RemoveSaveLeftovers(const QString&) {}
-void RemoveSaveLeftoversIn(const QString&) {}
-
-#endif
 
 }  // namespace pelm

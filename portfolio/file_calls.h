@@ -3,9 +3,6 @@
 // The system calls the file code makes. Tests replace entries to make a chosen call fail; the
 // program never changes them.
 
-#include <QtGlobal>
-
-#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -32,4 +29,3 @@ FileCalls RealFileCalls();
 extern FileCalls fileCalls;
 
 }  // namespace pelm
-#endif
