@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <array>
 #include <climits>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "portfolio/errors.h"
@@ -14,41 +17,31 @@
 namespace pelm {
 namespace {
 
-// Writes every call as one line, so both the order and the values can be compared.
-class RecordingView : public DetailPanelView {
+// The panel as a person sees it: each setter replaces what its control showed, so only the last
+// value of each shows, however often it was set. Unset is std::nullopt.
+class ShownPanel : public DetailPanelView {
  public:
-  QStringList calls;
+  std::optional<QString> keeper;
+  std::optional<int> row;
+  std::optional<QString> heading;
+  std::array<std::optional<QString>, 8> texts;
+  std::array<std::optional<ColorRef>, 8> colors;
+  std::optional<ColorRef> band;
+  std::optional<ColorRef> yieldColor;
+  std::optional<QString> yieldText;
+  std::optional<std::pair<int, QString>> note;
+  std::array<std::optional<int>, 3> bars;
 
-  void SetKeeperRemain(const QString& text) override { Add("keeper " + text); }
-  void SetSelectedRow(int row) override { Add(QStringLiteral("row %1").arg(row)); }
-  void SetHeading(const QString& text) override { Add("heading " + text); }
-  void SetFigureColor(int figure, ColorRef color) override {
-    Add(QStringLiteral("color %1 %2").arg(figure).arg(color));
-  }
-  void SetFigureText(int figure, const QString& text) override {
-    Add(QStringLiteral("text %1 ").arg(figure) + text);
-  }
-  void SetBandColor(ColorRef color) override { Add(QStringLiteral("band %1").arg(color)); }
-  void SetYieldColor(ColorRef color) override { Add(QStringLiteral("yieldColor %1").arg(color)); }
-  void SetYieldText(const QString& text) override { Add("yieldText " + text); }
-  void SetNote(int row, const QString& text) override {
-    Add(QStringLiteral("note %1 ").arg(row) + text);
-  }
-  void SetBarWidth(int bar, int width) override {
-    Add(QStringLiteral("bar %1 %2").arg(bar).arg(width));
-  }
-
-  // The values of every call starting with `prefix`, in order.
-  QStringList All(const QString& prefix) const {
-    QStringList values;
-    for (const QString& call : calls) {
-      if (call.startsWith(prefix)) values << call.mid(prefix.size());
-    }
-    return values;
-  }
-
- private:
-  void Add(const QString& call) { calls << call; }
+  void SetKeeperRemain(const QString& text) override { keeper = text; }
+  void SetSelectedRow(int r) override { row = r; }
+  void SetHeading(const QString& text) override { heading = text; }
+  void SetFigureColor(int figure, ColorRef color) override { colors.at(figure) = color; }
+  void SetFigureText(int figure, const QString& text) override { texts.at(figure) = text; }
+  void SetBandColor(ColorRef color) override { band = color; }
+  void SetYieldColor(ColorRef color) override { yieldColor = color; }
+  void SetYieldText(const QString& text) override { yieldText = text; }
+  void SetNote(int r, const QString& text) override { note = {r, text}; }
+  void SetBarWidth(int bar, int width) override { bars.at(bar) = width; }
 };
 
 constexpr int kRow = 3;
@@ -59,35 +52,12 @@ const char* const kBaseRow[Pelm::kColumns] = {
     "9,00", "2,00", "-1,00", "0.10", "1,00", "8,33",  "заметка",
 };
 
-const QStringList kFullFill = {
-    "keeper 12,50",
-    "row 3",
-    "heading ABC [ 10 ед.]",
-    "text 0 1,00",
-    "color 1 32768",
-    "text 1 1,25",
-    "color 2 255",
-    "text 2 0,75",
-    "text 3 10,00",
-    "color 4 32768",
-    "text 4 12,00",
-    "color 5 255",
-    "text 5 9,00",
-    "color 6 32768",
-    "text 6 2,00",
-    "color 7 255",
-    "text 7 -1,00",
-    "band 14145495",
-    "yieldColor 32768",
-    "yieldText 8,33 %",
-    "band 14674118",
-    "band 10084336",
-    "band 15587220",
-    "note 3 заметка",
-    "bar 0 375",
-    "bar 1 500",
-    "bar 2 250",
-};
+// What the base row shows: figures 1, 2, 4..7 coloured against the first purchase; the band in
+// the colour of a yield above 6 %.
+const std::array<std::optional<QString>, 8> kShownTexts = {"1,00",  "1,25", "0,75", "10,00",
+                                                           "12,00", "9,00", "2,00", "-1,00"};
+const std::array<std::optional<ColorRef>, 8> kShownColors = {
+    std::nullopt, clGreen, clRed, std::nullopt, clGreen, clRed, clGreen, clRed};
 
 class DetailPanelTest : public ::testing::Test {
  protected:
@@ -98,7 +68,7 @@ class DetailPanelTest : public ::testing::Test {
       Set(column, QString::fromUtf8(kBaseRow[column]));
     }
     portfolio.KeeperRemain = QStringLiteral("12.50");
-    view.calls.clear();
+    view = ShownPanel();
   }
 
   void Set(int column, const QString& text) { portfolio.PelmGrid.SetCell(column, kRow, text); }
@@ -106,12 +76,21 @@ class DetailPanelTest : public ::testing::Test {
   void Fill() { FillDetailPanel(portfolio, kRow, view); }
 
   Portfolio portfolio;
-  RecordingView view;
+  ShownPanel view;
 };
 
-TEST_F(DetailPanelTest, FillsEveryEffectInOrderColourBeforeText) {
+TEST_F(DetailPanelTest, ShowsEveryFigureOfTheRow) {
   Fill();
-  EXPECT_EQ(view.calls, kFullFill);
+  EXPECT_EQ(view.keeper, "12,50");
+  EXPECT_EQ(view.row, kRow);
+  EXPECT_EQ(view.heading, "ABC [ 10 ед.]");
+  EXPECT_EQ(view.texts, kShownTexts);
+  EXPECT_EQ(view.colors, kShownColors);
+  EXPECT_EQ(view.band, 15587220u);
+  EXPECT_EQ(view.yieldColor, clGreen);
+  EXPECT_EQ(view.yieldText, "8,33 %");
+  EXPECT_EQ(view.note, std::make_pair(kRow, QStringLiteral("заметка")));
+  EXPECT_EQ(view.bars, (std::array<std::optional<int>, 3>{375, 500, 250}));
 }
 
 TEST_F(DetailPanelTest, NormalizesThePriceCellsOfTheRowAndTheWallet) {
@@ -133,14 +112,13 @@ TEST_F(DetailPanelTest, NormalizesThePriceCellsOfTheRowAndTheWallet) {
     for (int column : {2, 3, 4, 10}) Set(column, QString::fromLatin1(c.typed));
     portfolio.PelmGrid.SetCell(Pelm::BuyFirst, kRow + 1, QStringLiteral("12.50"));
     portfolio.KeeperRemain = QString::fromLatin1(c.typed);
-    view.calls.clear();
 
     Fill();
 
     for (int column : {2, 3, 4, 10}) EXPECT_EQ(Cell(column), c.stored) << "column " << column;
     EXPECT_EQ(portfolio.PelmGrid.Cell(Pelm::BuyFirst, kRow + 1), "12.50") << "other row";
     EXPECT_EQ(portfolio.KeeperRemain, c.stored);
-    EXPECT_EQ(view.All("keeper "), QStringList{c.stored});
+    EXPECT_EQ(view.keeper, c.stored);
   }
 }
 
@@ -160,9 +138,8 @@ TEST_F(DetailPanelTest, HeadingUpperCasesOnlyLatinLetters) {
     SCOPED_TRACE(c.name);
     Set(Pelm::Name, QString::fromUtf8(c.name));
     Set(Pelm::Number, QString::fromUtf8(c.number));
-    view.calls.clear();
     Fill();
-    EXPECT_EQ(view.All("heading "), QStringList{QString::fromUtf8(c.heading)});
+    EXPECT_EQ(view.heading, QString::fromUtf8(c.heading));
   }
 }
 
@@ -189,17 +166,12 @@ TEST_F(DetailPanelTest, FigureColoursCompareNumbersAndEqualIsGreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (int i = 0; i < 8; ++i) Set(2 + i, QString::fromLatin1(c.cells[i]));
-    view.calls.clear();
 
     Fill();
 
-    for (int i = 0; i < 6; ++i) {
-      const QString prefix = QStringLiteral("color %1 ").arg(coloured[i]);
-      EXPECT_EQ(view.All(prefix), QStringList{QString::number(c.colours[i])})
-          << prefix.toStdString();
-    }
-    EXPECT_TRUE(view.All("color 0 ").isEmpty());
-    EXPECT_TRUE(view.All("color 3 ").isEmpty());
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(view.colors[coloured[i]], c.colours[i]) << coloured[i];
+    EXPECT_EQ(view.colors[0], std::nullopt);
+    EXPECT_EQ(view.colors[3], std::nullopt);
   }
 }
 
@@ -207,37 +179,29 @@ TEST_F(DetailPanelTest, YieldFigureFromThreeBandFromStrictBounds) {
   struct Case {
     const char* yield;
     ColorRef colour;
-    std::vector<ColorRef> bands;
+    ColorRef band;
   };
   const Case cases[] = {
-      {"-1", clRed, {14145495}},
-      {"2,99", clRed, {14145495}},
-      {"3", clGreen, {14145495}},
-      {"3,01", clGreen, {14145495, 14674118}},
-      {"5", clGreen, {14145495, 14674118}},
-      {"5,01", clGreen, {14145495, 14674118, 10084336}},
-      {"6", clGreen, {14145495, 14674118, 10084336}},
-      {"6,01", clGreen, {14145495, 14674118, 10084336, 15587220}},
+      {"-1", clRed, 14145495},     {"2,99", clRed, 14145495},   {"3", clGreen, 14145495},
+      {"3,01", clGreen, 14674118}, {"5", clGreen, 14674118},    {"5,01", clGreen, 10084336},
+      {"6", clGreen, 10084336},    {"6,01", clGreen, 15587220},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.yield);
     Set(Pelm::DividendYield, QString::fromLatin1(c.yield));
-    view.calls.clear();
 
     Fill();
 
-    EXPECT_EQ(view.All("yieldColor "), QStringList{QString::number(c.colour)});
-    EXPECT_EQ(view.All("yieldText "), QStringList{QString::fromLatin1(c.yield) + " %"});
-    QStringList bands;
-    for (ColorRef band : c.bands) bands << QString::number(band);
-    EXPECT_EQ(view.All("band "), bands);
+    EXPECT_EQ(view.yieldColor, c.colour);
+    EXPECT_EQ(view.yieldText, QString::fromLatin1(c.yield) + " %");
+    EXPECT_EQ(view.band, c.band);
   }
 }
 
 TEST_F(DetailPanelTest, BarWidthsFromPricesAndZeroTextHidesThem) {
   struct Case {
-    const char* prices[3];    // columns 2, 3, 4
-    std::vector<int> widths;  // in call order, bar = index % 3
+    const char* prices[3];  // columns 2, 3, 4
+    std::array<std::optional<int>, 3> widths;
   };
   const Case cases[] = {
       {{"0,25", "0,5", "0,75"}, {0, 125, 250}},
@@ -245,52 +209,50 @@ TEST_F(DetailPanelTest, BarWidthsFromPricesAndZeroTextHidesThem) {
       // Truncated toward zero, never rounded.
       {{"-0,0019", "2,0019", "0,1019"}, {-125, 875, -75}},
       {{"4294967", "4294968", "-1E30"}, {2147483375, INT_MAX, INT_MIN}},
-      {{"0,00", "0,5", "1"}, {-125, 125, 375, 0, 0, 0}},
+      {{"0,00", "0,5", "1"}, {0, 0, 0}},
       // The cell is normalized first, so it is ZeroText by the time it is compared.
-      {{"0.00", "0,5", "1"}, {-125, 125, 375, 0, 0, 0}},
+      {{"0.00", "0,5", "1"}, {0, 0, 0}},
       {{"0", "0,5", "1"}, {-125, 125, 375}},
       {{" 0,00", "0,5", "1"}, {-125, 125, 375}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prices[0] + std::string(" ") + c.prices[1]);
     for (int i = 0; i < 3; ++i) Set(2 + i, QString::fromLatin1(c.prices[i]));
-    view.calls.clear();
 
     Fill();
 
-    QStringList widths;
-    for (std::size_t i = 0; i < c.widths.size(); ++i) {
-      widths << QStringLiteral("%1 %2").arg(i % 3).arg(c.widths[i]);
-    }
-    EXPECT_EQ(view.All("bar "), widths);
+    EXPECT_EQ(view.bars, c.widths);
   }
 }
 
 TEST_F(DetailPanelTest, ShownTextsAreNeverReadAsNumbers) {
   for (int column : {0, 1, 8, 9, 10, 11, 13}) Set(column, QStringLiteral("не число"));
   EXPECT_NO_THROW(Fill());
-  EXPECT_EQ(view.All("text 6 "), QStringList{"не число"});
+  EXPECT_EQ(view.texts[6], "не число");
 }
 
 TEST_F(DetailPanelTest, UnreadableNumberStopsTheFillAtItsStep) {
   struct Case {
     std::vector<std::pair<int, const char*>> cells;
-    const char* unreadable;  // the text named in the message
-    const char* lastCall;    // what the view saw just before the failing step
-    int calls;
+    const char* unreadable;          // the text named in the message
+    std::vector<const char*> texts;  // the figures shown before the failing step
+    std::optional<ColorRef> band;
   };
   const Case cases[] = {
-      {{{3, "abc"}}, "abc", "text 0 1,00", 4},
-      {{{2, "x"}}, "x", "text 0 x", 4},
+      {{{3, "abc"}}, "abc", {"1,00"}, std::nullopt},
+      {{{2, "x"}}, "x", {"x"}, std::nullopt},
       // The left operand of a comparison is read first.
-      {{{2, "x"}, {3, "y"}}, "y", "text 0 x", 4},
-      {{{4, ""}}, "", "text 1 1,25", 6},
-      {{{5, "?"}}, "?", "text 3 ?", 9},
-      {{{7, "1 000"}}, "1 000", "text 4 12,00", 11},
-      {{{12, "n/a"}}, "n/a", "band 14145495", 18},
+      {{{2, "x"}, {3, "y"}}, "y", {"x"}, std::nullopt},
+      {{{4, ""}}, "", {"1,00", "1,25"}, std::nullopt},
+      {{{5, "?"}}, "?", {"1,00", "1,25", "0,75", "?"}, std::nullopt},
+      {{{7, "1 000"}}, "1 000", {"1,00", "1,25", "0,75", "10,00", "12,00"}, std::nullopt},
+      {{{12, "n/a"}},
+       "n/a",
+       {"1,00", "1,25", "0,75", "10,00", "12,00", "9,00", "2,00", "-1,00"},
+       14145495},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.lastCall);
+    SCOPED_TRACE(c.unreadable);
     TypeBaseRow();
     for (const auto& [column, text] : c.cells) Set(column, QString::fromUtf8(text));
 
@@ -302,9 +264,16 @@ TEST_F(DetailPanelTest, UnreadableNumberStopsTheFillAtItsStep) {
                 QStringLiteral("'%1' is not a valid floating point value").arg(c.unreadable));
     }
 
-    ASSERT_EQ(view.calls.size(), c.calls);
-    EXPECT_EQ(view.calls.back(), QString::fromUtf8(c.lastCall));
-    EXPECT_EQ(view.calls.mid(0, c.calls - 1), kFullFill.mid(0, c.calls - 1));
+    // What was shown before the failing step stays; nothing after it is shown.
+    EXPECT_EQ(view.keeper, "12,50");
+    EXPECT_EQ(view.heading, "ABC [ 10 ед.]");
+    std::array<std::optional<QString>, 8> texts;
+    for (std::size_t i = 0; i < c.texts.size(); ++i) texts[i] = QString::fromUtf8(c.texts[i]);
+    EXPECT_EQ(view.texts, texts);
+    EXPECT_EQ(view.band, c.band);
+    EXPECT_EQ(view.yieldText, std::nullopt);
+    EXPECT_EQ(view.note, std::nullopt);
+    EXPECT_EQ(view.bars, (std::array<std::optional<int>, 3>{}));
     // Normalizing comes first and stays done.
     EXPECT_EQ(Cell(Pelm::DividendWait), "0,10");
     EXPECT_EQ(portfolio.KeeperRemain, "12,50");

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <array>
+#include <cstring>
 
 #include "portfolio/errors.h"
 #include "portfolio/file_calls.h"
@@ -112,6 +113,28 @@ void SaveChanged(const QString& path) {
 
 enum class Outcome { Saved, OldKept, NewNotDurable };
 
+// The one message the nth call of a kind gives when it fails with `error`. `clean` counted the
+// calls of a save without faults: the first open (and, over an existing file, the first close)
+// and every fstat and read belong to reading the old file; the last open and close and the fsync
+// to syncing the folder after the rename; everything else to writing the new file.
+QString ExpectedMessage(int call, int nth, bool existing, const Injector& clean,
+                        const QString& path, int error) {
+  const QString reason = QString::fromLocal8Bit(std::strerror(error));
+  const QString notDurable =
+      "The new contents are in " + path + " but may not survive a power loss: ";
+  if (call == kOpen && nth == clean.counts[kOpen]) {
+    return notDurable + "its folder could not be opened to sync it (" + reason + ")";
+  }
+  if (call == kFsync || (call == kClose && nth == clean.counts[kClose])) {
+    return notDurable + "its folder could not be synced (" + reason + ")";
+  }
+  const bool reading = (call == kOpen && nth == 1) || call == kFstat || call == kRead ||
+                       (call == kClose && nth == 1 && existing);
+  if (reading)
+    return "Changes were not written to " + path + ": the file could not be read: " + reason;
+  return "Unable to write to " + path;
+}
+
 TEST(SaveFaults, EveryFailedCallKeepsTheContract) {
   for (const bool existing : {true, false}) {
     SCOPED_TRACE(existing ? "over an existing file" : "a new file");
@@ -170,16 +193,10 @@ TEST(SaveFaults, EveryFailedCallKeepsTheContract) {
             if (existing) {
               EXPECT_EQ(ReadBytes(path), kOld);
             }
-            EXPECT_TRUE(message == "Unable to write to " + path ||
-                        message.startsWith("Changes were not written to " + path +
-                                           ": the file could not be read: "))
-                << message.toStdString();
           } else {
             EXPECT_EQ(ReadBytes(path), saved);
-            EXPECT_TRUE(message.startsWith("The new contents are in " + path +
-                                           " but may not survive a power loss: its folder"))
-                << message.toStdString();
           }
+          EXPECT_EQ(message, ExpectedMessage(call, nth, existing, clean, path, error));
           // Only the calls after the rename may leave the new contents behind an error.
           const bool afterRename = call == kFsync ||
                                    (call == kOpen && nth == clean.counts[kOpen]) ||
