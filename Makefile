@@ -9,7 +9,7 @@ PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test format bench fuzz install package clean
+.PHONY: all deps configure build run test format bench fuzz install package lint-package clean
 
 all: build
 
@@ -79,6 +79,11 @@ package: deps
 	@cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null
 	@cp $(PACKAGE_BUILD)/mypelm_*.deb .
 	@ls mypelm_*.deb
+
+# The package checked as Debian checks one: any error or warning from lintian fails.
+lint-package: package
+	@lintian --fail-on error,warning $(PACKAGE_BUILD)/mypelm_*.deb
+	@echo "lintian: no error, no warning"
 
 clean:
 	@rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) mypelm_*.deb

@@ -2,6 +2,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mypelm)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${PELM_DEB_RELEASE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "portfolio of exchange instruments with dividends")
 # The long description, under the summary line.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION

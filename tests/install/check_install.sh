@@ -54,6 +54,19 @@ for size in 16x16 48x48 256x256 256x256@2; do
   [ -e "$prefix/share/icons/hicolor/$size/apps/$app_id.png" ] || fail "no $size icon"
 done
 
+# The manual page names every option the program lists; the package's papers are in place.
+man=$prefix/share/man/man1/mypelm.1.gz
+gzip -t "$man" 2>/dev/null || fail "no compressed manual page $man"
+page=$(gzip -dc "$man")
+options=$("$prefix/bin/mypelm" --help | grep -oE '^ +(-[^ ]+, )*--[a-z-]+' | grep -oE -- '--[a-z-]+')
+[ -n "$options" ] || fail "no options in mypelm --help"
+for option in $options; do
+  grep -qF -- "\\-\\-${option#--}" <<<"$page" || fail "the manual page does not name $option"
+done
+for doc in copyright changelog.Debian.gz; do
+  [ -s "$prefix/share/doc/mypelm/$doc" ] || fail "no $prefix/share/doc/mypelm/$doc"
+done
+
 # An ordinary user: root would be allowed to write the program's folder.
 home=$work/home
 runtime=$work/runtime
