@@ -183,6 +183,16 @@ QString ValueMarkText(double value, QChar decimalSeparator) {
   return DecimalText(value, 3, decimalSeparator, true);
 }
 
+// A mark no wider than `room`: the label loses its end ("…") before the number does.
+QString FittedMarkText(const QString& label, const QString& number, double room,
+                       const QFontMetricsF& metrics) {
+  const QString whole = MarkText(label, number);
+  if (MarkSize(whole, metrics).width() <= room || label.isEmpty()) return whole;
+  const double labelRoom = room - MarkSize(QLatin1Char(' ') + number, metrics).width();
+  const QString cut = metrics.elidedText(label, Qt::ElideRight, std::max(0.0, labelRoom));
+  return cut.isEmpty() ? number : MarkText(cut, number);
+}
+
 ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
                       const QFontMetricsF& metrics, QChar decimalSeparator, double marksRight) {
   const auto drawn = [](double value) { return std::isfinite(value) && value > 0; };
@@ -193,15 +203,14 @@ ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
   ChartLayout layout;
   if (total <= 0) return layout;
 
-  const QPointF center(area.width() / 2, area.height() / 2);
-  layout.PieRect =
-      QRectF(center.x() - kPieRadius, center.y() - kPieRadius, 2 * kPieRadius, 2 * kPieRadius);
-  std::vector<QPointF> bases;
-  std::vector<QPointF> tips;
-  std::vector<QRectF*> rightMarks;
-  std::vector<QRectF*> leftMarks;
-  layout.Marks.reserve(points.size());  // the side lists point into it
-
+  // The slices, and on which side of the circle each mark goes.
+  struct Pending {
+    int point;
+    QPointF direction;
+    QString label;
+    QString number;
+  };
+  std::vector<Pending> pending;
   double start = kPieRotation;
   for (size_t i = 0; i < points.size(); ++i) {
     const ChartPoint& p = points[i];
@@ -209,21 +218,49 @@ ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
     const double share = static_cast<double>(p.Value / total);
     const double span = 360 * share;
     layout.Slices.push_back({static_cast<int>(i), start, span, p.Color});
-
     const double mid = Radians(start + span / 2);
-    const QPointF direction(std::cos(mid), -std::sin(mid));  // y grows downwards
-    const QPointF base = center + kPieRadius * direction;
-    const QPointF tip = center + (kPieRadius + kLeaderLength) * direction;
-    const QString text = MarkText(p.Label, PercentMarkText(100 * share, decimalSeparator));
+    pending.push_back({static_cast<int>(i), QPointF(std::cos(mid), -std::sin(mid)),  // y down
+                       p.Label, PercentMarkText(100 * share, decimalSeparator)});
+    start += span;
+  }
+
+  // The circle moves sideways to give the widest mark of each side its room; when the two do not
+  // fit together, the circle stays between them and their labels are shortened.
+  const double width = std::min(area.width(), marksRight);
+  const double outside = kPieRadius + kLeaderLength + kMarkGap;
+  double leftWidth = 0;
+  double rightWidth = 0;
+  for (const Pending& m : pending) {
+    double& side = m.direction.x() >= -1e-9 ? rightWidth : leftWidth;
+    side = std::max(side, MarkSize(MarkText(m.label, m.number), metrics).width());
+  }
+  const double lowest = outside + leftWidth;
+  const double highest = width - outside - rightWidth;
+  const double centerX = lowest <= highest
+                             ? std::clamp(width / 2, lowest, highest)
+                             : std::clamp((lowest + highest) / 2, outside, width - outside);
+  const QPointF center(centerX, area.height() / 2);
+  layout.PieRect =
+      QRectF(center.x() - kPieRadius, center.y() - kPieRadius, 2 * kPieRadius, 2 * kPieRadius);
+
+  std::vector<QPointF> bases;
+  std::vector<QPointF> tips;
+  std::vector<QRectF*> rightMarks;
+  std::vector<QRectF*> leftMarks;
+  layout.Marks.reserve(pending.size());  // the side lists point into it
+  for (const Pending& m : pending) {
+    const QPointF base = center + kPieRadius * m.direction;
+    const QPointF tip = center + (kPieRadius + kLeaderLength) * m.direction;
+    const bool right = m.direction.x() >= -1e-9;
+    const double room = right ? width - center.x() - outside : center.x() - outside;
+    const QString text = FittedMarkText(m.label, m.number, room, metrics);
     const QSizeF size = MarkSize(text, metrics);
-    const bool right = direction.x() >= -1e-9;
     const double left = right ? tip.x() + kMarkGap : tip.x() - kMarkGap - size.width();
     layout.Marks.push_back(
-        {static_cast<int>(i), text, QRectF(QPointF(left, tip.y() - size.height() / 2), size), {}});
+        {m.point, text, QRectF(QPointF(left, tip.y() - size.height() / 2), size), {}});
     (right ? rightMarks : leftMarks).push_back(&layout.Marks.back().Rect);
     bases.push_back(base);
     tips.push_back(tip);
-    start += span;
   }
 
   // Each side is spread on its own: the marks of one side never reach past the centre line.
@@ -244,7 +281,7 @@ ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
         rect.moveRight(std::min(rect.right(), center.x() - halfChord));
       }
     }
-    ClampHorizontally(rect, std::min(area.width(), marksRight));
+    ClampHorizontally(rect, width);
     layout.Marks[k].Leader = Leader(bases[k], tips[k], rect);
   }
   return layout;
@@ -254,7 +291,8 @@ ChartLayout LayOutBars(const std::vector<ChartPoint>& points, const QSizeF& area
                        const QFontMetricsF& metrics, QChar decimalSeparator, double marksRight) {
   ChartLayout layout;
   if (points.empty()) return layout;
-  const double width = area.width();
+  // Nothing is drawn under what lies over the chart's right part.
+  const double width = std::min(area.width(), marksRight);
   const double height = area.height();
   const double slot = width / double(points.size());
 
@@ -316,8 +354,7 @@ ChartLayout LayOutBars(const std::vector<ChartPoint>& points, const QSizeF& area
     for (size_t i = 0; i < points.size(); ++i) {
       const bool down = values[i] < 0;
       const double edge = down ? tips[i].y() + kMarkGap : tips[i].y() - kMarkGap;
-      const QRectF rect =
-          PlaceBarMark(sizes[i], tips[i].x(), edge, down, obstacles, std::min(width, marksRight));
+      const QRectF rect = PlaceBarMark(sizes[i], tips[i].x(), edge, down, obstacles, width);
       const QPointF& base = bases[i];
       const QPointF& tip = tips[i];
       overTop = std::max(overTop, -rect.top());

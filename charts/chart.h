@@ -91,17 +91,19 @@ constexpr double kPieRotation = 30;
 constexpr double kLeaderLength = 8;
 constexpr double kBarWidthShare = 0.9;
 
-// The pie: a circle of kPieRadius in the middle of the area. Values <= 0 (and non-finite ones)
-// have no slice and no mark; the rest share the circle. The first slice starts kPieRotation
-// degrees counter-clockwise from 3 o'clock and the following ones continue counter-clockwise.
-// Marks stay left of `marksRight` (the area's width when it is wider or not given).
+// The pie: a circle of kPieRadius, halfway up the area. Values <= 0 (and non-finite ones) have no
+// slice and no mark; the rest share the circle. The first slice starts kPieRotation degrees
+// counter-clockwise from 3 o'clock and the following ones continue counter-clockwise. Nothing is
+// drawn right of `marksRight` (the area's width when it is wider or not given): the circle sits
+// in the middle of the room left of it, moved sideways so that the widest mark of each side fits
+// beside it; marks too wide for that keep their number and lose the end of their name.
 ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
                       const QFontMetricsF& metrics, QChar decimalSeparator,
                       double marksRight = std::numeric_limits<double>::infinity());
 
-// The bars: one slot per point from left to right, the bar kBarWidthShare of it. Positive values
-// rise from the zero line, negative ones hang below it, a zero value is a flat bar on it. The
-// value scale leaves room for the marks above and below.
+// The bars: one slot per point from left to right over the room left of `marksRight`, the bar
+// kBarWidthShare of it. Positive values rise from the zero line, negative ones hang below it, a
+// zero value is a flat bar on it. The value scale leaves room for the marks above and below.
 ChartLayout LayOutBars(const std::vector<ChartPoint>& points, const QSizeF& area,
                        const QFontMetricsF& metrics, QChar decimalSeparator,
                        double marksRight = std::numeric_limits<double>::infinity());

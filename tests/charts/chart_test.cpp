@@ -300,14 +300,23 @@ std::vector<ChartPoint> Instruments(std::vector<double> values) {
   return points;
 }
 
-// Marks must stay readable: inside the widget, apart from one another, off the slices and bars,
-// and joined to their own slice or bar; and the pixels must agree with the layout.
+std::vector<ChartPoint> Named(std::vector<ChartPoint> points, const QString& name,
+                              std::vector<size_t> rows) {
+  for (size_t row : rows) points[row].Label = name;
+  return points;
+}
+
+// Marks must stay readable: inside the widget and left of the selector laid over its right part,
+// apart from one another, off the slices and bars, and joined to their own slice or bar; no bar
+// under the selector either; and the pixels must agree with the layout.
 TEST(ChartMarks, StayInsideAndApartWhenCrowded) {
   struct Case {
     const char* name;
     int series;
     std::vector<ChartPoint> points;
+    int marksRight = -1;
   };
+  const QString longName = QStringLiteral("Сургутнефтегаз ап");
   const Case cases[] = {
       {"pie, one big and eleven thin slices", 0,
        Instruments({1000, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})},
@@ -321,12 +330,25 @@ TEST(ChartMarks, StayInsideAndApartWhenCrowded) {
        Instruments({1000, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14})},
       {"bars, negative and zero values", 1,
        Instruments({-5000.5, 120000.25, 0, -70000.125, 3, 0, 45000, -1, 88000, 0.001, -3, 9})},
+      {"pie, a long name on the left, the selector over the right", 0,
+       Named(Instruments({1000, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), longName, {0}), 426},
+      {"pie, long names on both sides, the selector over the right", 0,
+       Named(Instruments({40, 1, 41, 1, 42, 1, 43, 1, 44, 1, 45, 1}), longName,
+             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}),
+       426},
+      {"bars, twelve long marks, the selector over the right", 1,
+       Instruments({1234567.891, 2469135.78, 3703703.67, 1237567.9, 2473137.78, 3708706.17,
+                    1240570.89, 2476139.28, 3711707.67, 1243572.39, 2479140.78, 3714709.17}),
+       426},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto chart = MakeChart(c.series, c.points);
+    chart->SetMarksRight(c.marksRight);
     const ChartLayout layout = chart->Layout();
-    const QRectF widget(QPointF(0, 0), QSizeF(kDesignSize));
+    const QRectF widget(0, 0, c.marksRight < 0 ? kDesignSize.width() : c.marksRight,
+                        kDesignSize.height());
+    for (const ChartBar& bar : layout.Bars) EXPECT_LE(bar.Rect.right(), widget.right());
     const QPointF center = layout.PieRect.center();
     ASSERT_EQ(layout.Marks.size(), c.series == 0 ? layout.Slices.size() : c.points.size());
     for (size_t k = 0; k < layout.Marks.size(); ++k) {
@@ -377,16 +399,18 @@ TEST(ChartMarks, StayInsideAndApartWhenCrowded) {
   }
 }
 
-TEST(ChartMarks, AMarkWiderThanTheRoomBesideThePieStaysOnTheWidget) {
+TEST(ChartMarks, AMarkWiderThanTheRoomBesideThePieKeepsItsNumberAndLosesTheEndOfItsName) {
   const QString longName(25, QLatin1Char('W'));
   const auto chart =
       MakeChart(0, {{1, longName, QColor(QRgb(0x0000FF))}, {1, longName, QColor(QRgb(0x00FF00))}});
   const ChartLayout layout = chart->Layout();
   ASSERT_EQ(layout.Marks.size(), 2u);
   for (const ChartMark& mark : layout.Marks) {
-    EXPECT_GT(mark.Rect.width(), 223);  // too wide for either side
+    EXPECT_TRUE(mark.Text.startsWith(QStringLiteral("WWW"))) << mark.Text.toStdString();
+    EXPECT_TRUE(mark.Text.endsWith(QStringLiteral("… 50 %"))) << mark.Text.toStdString();
     EXPECT_GE(mark.Rect.left(), 0);
     EXPECT_LE(mark.Rect.right(), 447.0 + 1e-9);
+    EXPECT_GE(DistanceToRect(layout.PieRect.center(), mark.Rect), 100);
   }
 }
 
