@@ -3,6 +3,7 @@
 #include "shape.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -195,12 +196,51 @@ bool FittedLineEdit::event(QEvent* event) {
 
 void FittedLineEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
+  StopTyping();
+}
+
+void FittedLineEdit::StartTyping(const QString& before) {
+  if (typing_) return;
+  typing_ = true;
+  before_ = before;
+  update();
+}
+
+void FittedLineEdit::StopTyping() {
+  typing_ = false;
   setCursorPosition(0);
+  update();
+}
+
+void FittedLineEdit::keyPressEvent(QKeyEvent* event) {
+  if (typing_ && event->key() == Qt::Key_Escape) {
+    setText(before_);
+    StopTyping();
+    event->accept();
+    return;
+  }
+  const QString wasText = text();
+  const int wasCursor = cursorPosition();
+  const bool wasSelected = hasSelectedText();
+  QLineEdit::keyPressEvent(event);
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    StopTyping();
+  } else if (text() != wasText || cursorPosition() != wasCursor ||
+             hasSelectedText() != wasSelected) {
+    // Whatever the box took: a character, a deletion or a move of the cursor.
+    StartTyping(wasText);
+  }
+}
+
+void FittedLineEdit::mousePressEvent(QMouseEvent* event) {
+  // The cursor goes where the box, not squeezed, has the clicked character.
+  StartTyping(text());
+  QLineEdit::mousePressEvent(event);
 }
 
 void FittedLineEdit::paintEvent(QPaintEvent* event) {
   const FittedText fit = Fit();
-  if (hasFocus() || !fit.Altered()) {
+  if (typing_ || !fit.Altered()) {
     QLineEdit::paintEvent(event);
     return;
   }
@@ -209,8 +249,16 @@ void FittedLineEdit::paintEvent(QPaintEvent* event) {
   initStyleOption(&panel);
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
   painter.setFont(font());
-  painter.setPen(
-      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+  if (hasSelectedText()) {
+    // Selected whole on entering with Tab: typing replaces it, so show that it is.
+    QRectF marked = TextRect();
+    marked.setWidth(fit.Width);
+    painter.fillRect(marked, palette().color(group, QPalette::Highlight));
+    painter.setPen(palette().color(group, QPalette::HighlightedText));
+  } else {
+    painter.setPen(palette().color(group, QPalette::Text));
+  }
   DrawFittedText(painter, TextRect(), Qt::AlignVCenter | Qt::TextSingleLine, fit);
 }
 

@@ -66,8 +66,9 @@ class FittedLabel : public QLabel {
   int room_ = -1;
 };
 
-// An edit box that, while it does not have the focus, shows its text from the beginning and
-// squeezes a text wider than the box into it.
+// An edit box that shows its text from the beginning and squeezes a text wider than the box into
+// it, unless the user is typing in it: having the focus is not yet typing. Escape while typing
+// brings back the text the box had before.
 class FittedLineEdit : public QLineEdit {
   Q_OBJECT
 
@@ -82,7 +83,16 @@ class FittedLineEdit : public QLineEdit {
  protected:
   bool event(QEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void StartTyping(const QString& before);
+  void StopTyping();
+
+  bool typing_ = false;
+  QString before_;  // the text when typing began
 };
 
 }  // namespace pelm

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
 
@@ -188,6 +191,72 @@ TEST(FittedLineEditTest, ShowsTheBeginningAndTheWholeTextWhileUnfocused) {
   other.setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !wallet.hasFocus(); }, 2000));
   EXPECT_EQ(wallet.cursorPosition(), 0);
+}
+
+// Having the focus is not typing: the box keeps drawing the whole text until a key changes or moves
+// something; Escape then brings the earlier text back, and Return keeps the new one.
+TEST(FittedLineEditTest, DrawsTheWholeTextUntilTypedInAndEscapeBringsItBack) {
+  QWidget parent;
+  parent.setFont(FormFont());
+  parent.resize(200, 60);
+  FittedLineEdit wallet(&parent);
+  wallet.setGeometry(10, 10, 45, 17);
+  QLineEdit other(&parent);
+  other.setGeometry(10, 35, 45, 17);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  parent.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+  const QString text = QStringLiteral("312 450,75");
+  wallet.setText(text);
+  ASSERT_TRUE(wallet.Fit().Altered()) << "the box is meant to be too narrow for the text";
+  other.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other.hasFocus(); }, 2000));
+  // The text's place only: the frame rightly shows the focus.
+  const auto textShown = [&] {
+    return wallet.grab().toImage().copy(wallet.TextRect().toRect().adjusted(0, 2, 0, -2));
+  };
+  const QImage unfocused = textShown();
+
+  // The focus, given the way the window gives it at start, with the cursor at the end.
+  wallet.setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wallet.hasFocus(); }, 2000));
+  wallet.end(false);
+  EXPECT_EQ(textShown(), unfocused);
+
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    QString text;  // after the key, then after Escape
+    QString afterEscape;
+  };
+  const Case cases[] = {
+      {"a digit", Qt::Key_5, text + u'5', text},
+      {"a deletion", Qt::Key_Backspace, text.chopped(1), text},
+      {"a move", Qt::Key_Home, text, text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wallet.end(false);
+    QTest::keyClick(&wallet, c.key);
+    EXPECT_EQ(wallet.text(), c.text);
+    EXPECT_NE(textShown(), unfocused) << "typing shows the edit box as it is";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&wallet, &escape);
+    EXPECT_TRUE(escape.isAccepted()) << "Escape while typing is the box's own";
+    EXPECT_EQ(wallet.text(), c.afterEscape);
+    EXPECT_EQ(textShown(), unfocused);
+  }
+
+  // Escape with nothing typed is left to the window; Return keeps what was typed.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&wallet, &escape);
+  EXPECT_FALSE(escape.isAccepted());
+  wallet.end(false);
+  QTest::keyClick(&wallet, Qt::Key_1);
+  QTest::keyClick(&wallet, Qt::Key_Return);
+  QTest::keyClick(&wallet, Qt::Key_Escape);
+  EXPECT_EQ(wallet.text(), text + u'1');
 }
 
 }  // namespace
