@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -35,10 +36,33 @@ class DesktopBoxes : public MessageBoxes {
   }
 };
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// Whether the desktop names a program for the file's kind. The opener runs detached and reports
+// success even when it then finds none, so it is asked first; without the tool, assume there is.
+bool DesktopHasProgramFor(const QString& path) {
+  const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (query.isEmpty()) return true;
+  QProcess process;
+  process.start(query, {QStringLiteral("query"), QStringLiteral("default"),
+                        QMimeDatabase().mimeTypeForFile(path).name()});
+  if (!process.waitForFinished(3000) || process.exitStatus() != QProcess::NormalExit) {
+    process.kill();
+    process.waitForFinished();
+    return true;
+  }
+  return !process.readAllStandardOutput().trimmed().isEmpty();
+}
+#else
+bool DesktopHasProgramFor(const QString&) {
+  return true;
+}
+#endif
+
 class DesktopShell : public Shell {
  public:
   bool OpenDocument(const QString& path) override {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(path)));
+    const QString file = QDir::current().absoluteFilePath(path);
+    return DesktopHasProgramFor(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
   }
   bool StartProgram(const QString& program) override {
     return !program.isEmpty() && QProcess::startDetached(program, {});

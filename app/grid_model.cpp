@@ -43,6 +43,16 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
   return table_.Cell(index.column(), index.row());
 }
 
+QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // The headings are labels over the grid; a screen reader hears the columns by them.
+  if (orientation == Qt::Horizontal &&
+      (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)) {
+    const QString name = table_.ColumnName(section);
+    if (!name.isEmpty()) return name;
+  }
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
 bool TextTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
   const QString text = StorableTextValidator::Clean(value.toString());

@@ -1,9 +1,11 @@
 #include "picture.h"
 
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -20,6 +22,47 @@ QPixmap ReadPicture(const QString& path) {
   QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
   reader.setAutoDetectImageFormat(false);
   return QPixmap::fromImage(reader.read());
+}
+
+// A picture with a click is a button to a screen reader, pressed by its press action; the others
+// are graphics. Name and description come from the picture's accessible name and tooltip, the
+// shortcut from its "shortcut" property.
+class PictureAccessible : public QAccessibleWidget {
+ public:
+  explicit PictureAccessible(PelmPicture* picture) : QAccessibleWidget(picture) {}
+
+  QAccessible::Role role() const override {
+    return static_cast<const PelmPicture*>(widget())->Clickable() ? QAccessible::Button
+                                                                  : QAccessible::Graphic;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Accelerator) return widget()->property("shortcut").toString();
+    return QAccessibleWidget::text(kind);
+  }
+  QStringList actionNames() const override {
+    if (role() != QAccessible::Button) return QAccessibleWidget::actionNames();
+    return QAccessibleWidget::actionNames() << pressAction();
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction() && role() == QAccessible::Button) {
+      emit static_cast<PelmPicture*>(widget())->clicked();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+  QStringList keyBindingsForAction(const QString& action) const override {
+    const QString shortcut = text(QAccessible::Accelerator);
+    if (action == pressAction() && !shortcut.isEmpty()) return {shortcut};
+    return QAccessibleWidget::keyBindingsForAction(action);
+  }
+};
+
+QAccessibleInterface* PictureAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("pelm::PelmPicture") && object != nullptr) {
+    return new PictureAccessible(static_cast<PelmPicture*>(object));
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -42,7 +85,17 @@ QPixmap LoadPicture(const QString& path, qreal screenRatio) {
   return ReadPicture(path);
 }
 
-PelmPicture::PelmPicture(QWidget* parent) : QWidget(parent) {}
+PelmPicture::PelmPicture(QWidget* parent) : QWidget(parent) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(PictureAccessibleFactory);
+    return true;
+  }();
+  Q_UNUSED(accessible);
+}
+
+bool PelmPicture::Clickable() const {
+  return isSignalConnected(QMetaMethod::fromSignal(&PelmPicture::clicked));
+}
 
 const QPixmap& PelmPicture::pixmap() const {
   if (pending_) {

@@ -39,6 +39,9 @@ class PelmPicture : public QWidget {
   bool stretch() const { return stretched_; }
   void setStretch(bool on);
 
+  // Something acts on its click: it is a button, not a mere picture.
+  bool Clickable() const;
+
  signals:
   void mousePressed(Qt::MouseButton button, QPoint pos);
   void mouseMoved(QPoint pos);
