@@ -48,6 +48,9 @@ class Shell {
 struct Environment {
   QString iniPath;          // the portfolio file
   QString shortcutsFolder;  // where snapshots go and the dividend panel lists them from
+  // A missing snapshot folder is made at the snapshot. Not beside the program: a portable copy
+  // keeps its folder as it was handed over.
+  bool makesShortcutsFolder = false;
   std::shared_ptr<MessageBoxes> boxes;
   std::shared_ptr<Shell> shell;
   std::function<QDateTime()> clock;     // local time

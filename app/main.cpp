@@ -11,6 +11,7 @@
 #include "app/main_form.h"
 #include "app/quit_on_signals.h"
 #include "app/run_window.h"
+#include "app/translations.h"
 #include "app/widgets/caret_rest.h"
 #include "portfolio/file_access.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  const pelm::Translations translations{QLocale::system()};
   // Before anything can show a box: a termination request then waits for the box's answer.
   pelm::QuitOnSignals quit;
   QGuiApplication::setDesktopFileName(QStringLiteral(PELM_APP_ID));  // matches the menu entry
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
       pelm::ChooseDataLocation(QCoreApplication::applicationFilePath(), line.file);
   pelm::PrepareDataLocation(location);
   pelm::Environment env = pelm::DesktopEnvironment(location.iniPath, location.shortcutsFolder);
+  env.makesShortcutsFolder = location.mode != pelm::DataMode::Portable;
   // Never fall back to another file: the user would lose sight of their own.
   if (!location.error.isEmpty()) {
     Print(stderr, programName + QStringLiteral(": ") + location.error + u'\n');

@@ -50,7 +50,7 @@ HistoryChartData HistoryChartDataFor(const SnapshotHistory& history, const QDate
 
   QStringList notes;
   if (noSnapshots) {
-    notes << QStringLiteral("снимков пока нет: их делает кнопка «сохранить данные» справа");
+    notes << QStringLiteral("снимков пока нет: их делает кнопка снимка справа (Ctrl+Shift+S)");
   }
   if (!skipped.empty()) {
     notes << QStringLiteral("пропущено снимков: %1 (какие и почему — в подсказке)")

@@ -41,7 +41,7 @@ void FillDetailPanel(Portfolio& portfolio, int row, DetailPanelView& view) {
   const NumberTexts& texts = portfolio.Texts;
   const auto cell = [&](int column) -> const QString& { return grid.Cell(column, row); };
   // Read each number only when its step comes, so a bad text stops the fill right there.
-  const auto number = [&](int column) { return texts.ParseNumber(cell(column)); };
+  const auto number = [&](int column) { return ParseCell(texts, grid, column, row); };
   const auto atLeast = [&](int left, int right) {
     const long double l = number(left);
     return l >= number(right) ? clGreen : clRed;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace pelm {
@@ -33,24 +35,49 @@ inline QString QuotedText(const QString& text) {
   return text.left(keep) + u'…';
 }
 
-// "'abc' is not a valid floating point value"
-inline PelmError ConvertError(const QString& text) {
-  return PelmError(
-      QStringLiteral("'%1' is not a valid floating point value").arg(QuotedText(text)));
+// Puts args[i] in place of each %<i+1> of `pattern` in one pass: a translation may name more
+// than the English text does, and an argument's own "%2" stays as it is.
+QString FillIn(const QString& pattern, std::initializer_list<QString> args);
+
+// A text that does not read as a number: "'abc' is not a valid floating point value".
+class NotANumberError : public PelmError {
+ public:
+  explicit NotANumberError(const QString& text)
+      : PelmError(
+            FillIn(QCoreApplication::translate("pelm", "'%1' is not a valid floating point value"),
+                   {QuotedText(text)})),
+        text_(text) {}
+  // The same message naming the cell where the language has it: the English text stays as it is.
+  NotANumberError(const QString& text, const QString& instrument, const QString& column)
+      : PelmError(FillIn(
+            QCoreApplication::translate("pelm", "'%1' is not a valid floating point value",
+                                        "a cell's text; %2 is the instrument, %3 the column"),
+            {QuotedText(text), QuotedText(instrument), column})),
+        text_(text) {}
+  const QString& Text() const { return text_; }
+
+ private:
+  QString text_;
+};
+
+inline NotANumberError ConvertError(const QString& text) {
+  return NotANumberError(text);
 }
 inline PelmError InvalidVariantError() {
-  return PelmError(QStringLiteral("Invalid variant type conversion"));
+  return PelmError(QCoreApplication::translate("pelm", "Invalid variant type conversion"));
 }
 inline PelmError OverflowError() {
-  return PelmError(QStringLiteral("Floating point overflow"));
+  return PelmError(QCoreApplication::translate("pelm", "Floating point overflow"));
 }
 inline PelmError WriteError(const QString& path) {
-  return PelmError(QStringLiteral("Unable to write to %1").arg(path));
+  return PelmError(FillIn(QCoreApplication::translate("pelm", "Unable to write to %1"), {path}));
 }
 // An existing file that could not be read at load.
 inline PelmError ReadError(const QString& path, const QString& reason) {
-  return PelmError(QStringLiteral("Unable to read %1: %2. Changes will not be saved to this file")
-                       .arg(path, reason));
+  return PelmError(
+      FillIn(QCoreApplication::translate(
+                 "pelm", "Unable to read %1: %2. Changes will not be saved to this file"),
+             {path, reason}));
 }
 // A save refused because it would replace a file whose contents were not seen.
 class UnreadFileError : public PelmError {
@@ -58,7 +85,8 @@ class UnreadFileError : public PelmError {
   using PelmError::PelmError;
 };
 inline UnreadFileError NotWrittenError(const QString& path, const QString& reason) {
-  return UnreadFileError(QStringLiteral("Changes were not written to %1: %2").arg(path, reason));
+  return UnreadFileError(FillIn(
+      QCoreApplication::translate("pelm", "Changes were not written to %1: %2"), {path, reason}));
 }
 // A save refused because someone else changed the file since this run read or wrote it.
 class ChangedFileError : public PelmError {
@@ -75,8 +103,9 @@ class ChangedFileError : public PelmError {
 };
 inline NotDurableError PowerLossError(const QString& path, const QString& reason) {
   return NotDurableError(
-      QStringLiteral("The new contents are in %1 but may not survive a power loss: %2")
-          .arg(path, reason));
+      FillIn(QCoreApplication::translate(
+                 "pelm", "The new contents are in %1 but may not survive a power loss: %2"),
+             {path, reason}));
 }
 
 }  // namespace pelm

@@ -29,7 +29,8 @@ namespace pelm {
 namespace {
 
 QString TooLarge() {
-  return QStringLiteral("it is larger than %1 MB").arg(kMaxFileSize / (1024 * 1024));
+  return QCoreApplication::translate("pelm", "it is larger than %1 MB")
+      .arg(kMaxFileSize / (1024 * 1024));
 }
 
 // UTF-16 text: a byte-order mark followed by a NUL half, or a NUL in nearly every other byte
@@ -184,7 +185,7 @@ FileContents ReadFileBounded(const QString& path) {
   if (fileCalls.fstat(fd, &info) != 0) {
     failure = SystemReason(errno);
   } else if (!S_ISREG(info.st_mode)) {
-    failure = QStringLiteral("it is not a regular file");
+    failure = QCoreApplication::translate("pelm", "it is not a regular file");
     problem = FileContents::NotRegular;
   } else if (info.st_size > kMaxFileSize) {
     failure = TooLarge();
@@ -215,7 +216,7 @@ FileContents ReadFileBounded(const QString& path) {
   }
   if (fileCalls.close(fd) != 0 && failure.isEmpty()) failure = SystemReason(errno);
   if (failure.isEmpty() && LooksLikeUtf16(data)) {
-    failure = QStringLiteral("it is UTF-16 text, not code page 1251");
+    failure = QCoreApplication::translate("pelm", "it is UTF-16 text, not code page 1251");
     problem = FileContents::Utf16;
   }
   if (!failure.isEmpty()) return Unreadable(failure, problem);
@@ -290,18 +291,20 @@ FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
   const int folderFd = fileCalls.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (folderFd < 0) {
     throw PowerLossError(
-        path,
-        QStringLiteral("its folder could not be opened to sync it (%1)").arg(SystemReason(errno)));
+        path, QCoreApplication::translate("pelm", "its folder could not be opened to sync it (%1)")
+                  .arg(SystemReason(errno)));
   }
   if (fileCalls.fsync(folderFd) != 0) {
     const int error = errno;
     fileCalls.close(folderFd);
-    throw PowerLossError(
-        path, QStringLiteral("its folder could not be synced (%1)").arg(SystemReason(error)));
+    throw PowerLossError(path,
+                         QCoreApplication::translate("pelm", "its folder could not be synced (%1)")
+                             .arg(SystemReason(error)));
   }
   if (fileCalls.close(folderFd) != 0) {
-    throw PowerLossError(
-        path, QStringLiteral("its folder could not be synced (%1)").arg(SystemReason(errno)));
+    throw PowerLossError(path,
+                         QCoreApplication::translate("pelm", "its folder could not be synced (%1)")
+                             .arg(SystemReason(errno)));
   }
   return identity;
 }

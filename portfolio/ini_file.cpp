@@ -483,8 +483,9 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
 FileIdentity IniFile::Save() {
   // Never replace a file whose contents we could not see.
   if (!impl_->readFailure.isEmpty()) {
-    throw NotWrittenError(impl_->path,
-                          QStringLiteral("the file could not be read: ") + impl_->readFailure);
+    throw NotWrittenError(
+        impl_->path,
+        QCoreApplication::translate("pelm", "the file could not be read: ") + impl_->readFailure);
   }
   const QByteArray rendered = impl_->Render();
   // A file the next start would refuse to read is never written: the old one stays.

@@ -1,8 +1,64 @@
 #include "portfolio/portfolio.h"
 
+#include <array>
+
+#include "portfolio/errors.h"
 #include "portfolio/ini_file.h"
 
 namespace pelm {
+
+QString Pelm::ColumnName(int column) {
+  static const std::array<QString, kColumns> names = {
+      QStringLiteral("инструмент"),
+      QStringLiteral("к-во"),
+      QStringLiteral("цена инструмента, нач."),
+      QStringLiteral("цена инструмента, пок."),
+      QStringLiteral("цена инструмента, прод."),
+      QStringLiteral("цена пакета, нач."),
+      QStringLiteral("цена пакета, пок."),
+      QStringLiteral("цена пакета, прод."),
+      QStringLiteral("доходность, пок."),
+      QStringLiteral("доходность, прод."),
+      QStringLiteral("дивиденды, план."),
+      QStringLiteral("дивиденды, сумм."),
+      QStringLiteral("дивиденды, проц."),
+      QStringLiteral("примечание"),
+  };
+  return column >= 0 && column < kColumns ? names[column] : QString();
+}
+
+// The history table has no headings on the window: these name its columns for the user.
+QString Dividents::ColumnName(int column) {
+  static const std::array<QString, kColumns> names = {
+      QStringLiteral("инструмент"), QStringLiteral("сумма"), QStringLiteral("дата")};
+  return column >= 0 && column < kColumns ? names[column] : QString();
+}
+
+long double ParseCell(const NumberTexts& texts, const TextTable& table, int column, int row) {
+  try {
+    return texts.ParseNumber(table.Cell(column, row));
+  } catch (const NotANumberError& error) {
+    throw NotANumberError(error.Text(), table.Cell(0, row), table.ColumnName(column));
+  }
+}
+
+QString FillIn(const QString& pattern, std::initializer_list<QString> args) {
+  QString out;
+  out.reserve(pattern.size());
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (c == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' && pattern[i + 1] <= u'9') {
+      const auto index = static_cast<size_t>(pattern[i + 1].unicode() - u'1');
+      if (index < args.size()) {
+        out += *(args.begin() + index);
+        ++i;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
 
 bool CanStore(QChar c) {
   return !c.isNull() && IsCp1251Representable(c);

@@ -31,6 +31,8 @@ enum Column : int {
 };
 constexpr int kColumns = 14;
 constexpr int kRows = 12;
+// The column as its heading names it, with its group's heading: "цена пакета, пок.".
+QString ColumnName(int column);
 }  // namespace Pelm
 
 // Columns of the dividend history table.
@@ -38,6 +40,7 @@ namespace Dividents {
 enum Column : int { Name = 0, Amount = 1, Date = 2 };
 constexpr int kColumns = 3;
 constexpr int kRows = 64;
+QString ColumnName(int column);
 }  // namespace Dividents
 
 // What the columns of a table are to the code that edits ranges of cells: which the user types
@@ -75,8 +78,8 @@ struct TotalLabels {
 
 // Everything the portfolio is: the two tables, the wallet text, the totals and the number rules.
 struct Portfolio {
-  TextTable PelmGrid{Pelm::kColumns, Pelm::kRows};
-  TextTable DividentsGrid{Dividents::kColumns, Dividents::kRows};
+  TextTable PelmGrid{Pelm::kColumns, Pelm::kRows, &Pelm::ColumnName};
+  TextTable DividentsGrid{Dividents::kColumns, Dividents::kRows, &Dividents::ColumnName};
   QString KeeperRemain = QStringLiteral("KeeperRemain");
   TotalLabels Totals;
   NumberTexts Texts;
@@ -87,6 +90,10 @@ struct Portfolio {
   QString File;
   FileIdentity Seen;
 };
+
+// The number in a cell of either table (whose column 0 is the row's instrument); a text that is
+// not one is reported with its cell: the instrument and the column.
+long double ParseCell(const NumberTexts& texts, const TextTable& table, int column, int row);
 
 // Whether the portfolio file can hold the character: one of its code page's, and not NUL.
 bool CanStore(QChar c);

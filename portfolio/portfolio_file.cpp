@@ -146,7 +146,8 @@ void LoadPortfolio(Portfolio& portfolio, const QString& iniPath) {
 
 void SavePortfolio(Portfolio& portfolio, const QString& path) {
   if (!portfolio.UnreadFile.isEmpty() && SameFile(portfolio.UnreadFile, path)) {
-    throw NotWrittenError(path, QStringLiteral("the file could not be read at start"));
+    throw NotWrittenError(
+        path, QCoreApplication::translate("pelm", "the file could not be read at start"));
   }
   IniFile ini(path);
   const bool own = !portfolio.File.isEmpty() && SameFile(portfolio.File, path);

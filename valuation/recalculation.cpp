@@ -73,9 +73,7 @@ class Recalculation {
   }
 
  private:
-  long double Read(int column, int row) const {
-    return texts_.ParseNumber(grid_.Cell(column, row));
-  }
+  long double Read(int column, int row) const { return ParseCell(texts_, grid_, column, row); }
 
   void Normalize(TextTable& table, int column, int row) {
     QString text = table.Cell(column, row);
@@ -190,7 +188,7 @@ class Recalculation {
     float sum = 0;
     for (int row = 0; row < Dividents::kRows; ++row) {
       Normalize(dividents_, Dividents::Amount, row);
-      sum = Store(texts_.ParseNumber(dividents_.Cell(Dividents::Amount, row)) + sum);
+      sum = Store(ParseCell(texts_, dividents_, Dividents::Amount, row) + sum);
     }
     totals_.TotalDividents = texts_.GeneralText(sum, kTotalPrecision);
   }

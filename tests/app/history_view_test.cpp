@@ -134,7 +134,7 @@ TEST_F(HistoryViewTest, NowAloneSaysHowToTakeASnapshotAndSkippedOnesAreCounted) 
   CheckHistory();
   ASSERT_EQ(History().Points.size(), 1u);
   EXPECT_EQ(History().Note,
-            QStringLiteral("снимков пока нет: их делает кнопка «сохранить данные» справа"));
+            QStringLiteral("снимков пока нет: их делает кнопка снимка справа (Ctrl+Shift+S)"));
 
   QFile broken(dir.filePath(QStringLiteral("Shortcuts/Shortcut 2026-01-05 [10-00].ini")));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));

@@ -29,9 +29,11 @@ void Write(const QString& path, const QByteArray& bytes) {
 // even when a failed assertion leaves the test early.
 class OffscreenProgram {
  public:
-  OffscreenProgram(const QString& exe, const QStringList& arguments) {
+  OffscreenProgram(const QString& exe, const QStringList& arguments,
+                   const QProcessEnvironment& extra = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(extra);
     process_.setProcessEnvironment(env);
     process_.start(exe, arguments);
   }
@@ -230,6 +232,43 @@ TEST(Process, FileOptionKeepsThePortfolioThere) {
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("mypelm.ini"))));
+}
+
+// The messages follow the user's language: Russian under a Russian locale, English otherwise.
+TEST(Process, MessagesFollowTheLocale) {
+  struct Case {
+    const char* locale;
+    QByteArray message;
+  };
+  const Case cases[] = {{"ru_RU.UTF-8", "mypelm: Не удалось записать в "},
+                        {"C", "mypelm: Unable to write to "},
+                        {"en_GB.UTF-8", "mypelm: Unable to write to "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString exe = CopyProgramInto(dir);
+    ASSERT_FALSE(exe.isEmpty());
+    // No folder to keep the file in: the program says so on the terminal, then in a box.
+    const QString chosen = dir.filePath(QStringLiteral("missing/p.ini"));
+    QProcessEnvironment locale;
+    locale.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(c.locale));
+    locale.insert(QStringLiteral("LANGUAGE"), QString());
+    OffscreenProgram running(exe, {QStringLiteral("--file"), chosen}, locale);
+    QProcess& program = running.Process();
+    ASSERT_TRUE(program.waitForStarted());
+    // No event loop here: wait on the pipe itself, for the program's own line.
+    program.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    const auto ownLine = [&] {
+      const qsizetype at = err.indexOf("mypelm: ");
+      return at >= 0 && err.indexOf('\n', at) > at;
+    };
+    while (!ownLine() && program.waitForReadyRead(10000)) err += program.readAllStandardError();
+    ASSERT_TRUE(ownLine()) << err.constData();
+    err = err.mid(err.indexOf("mypelm: "));
+    EXPECT_TRUE(err.startsWith(c.message + QFile::encodeName(chosen))) << err.constData();
+  }
 }
 
 }  // namespace

@@ -383,12 +383,12 @@ TEST(HistoryChartData, SnapshotsThenNowWithANote) {
     const char16_t* note;
   };
   const Case cases[] = {
-      {0, 0, false, u"снимков пока нет: их делает кнопка «сохранить данные» справа"},
+      {0, 0, false, u"снимков пока нет: их делает кнопка снимка справа (Ctrl+Shift+S)"},
       {2, 2, false, u"пропущено снимков: 2 (какие и почему — в подсказке)"},
       {0, 1, false, u"пропущено снимков: 1 (какие и почему — в подсказке)"},
       {2, 0, true, u"сейчас: 'abc' is not a valid floating point value"},
       {0, 0, true,
-       u"снимков пока нет: их делает кнопка «сохранить данные» справа; сейчас: 'abc' is not a "
+       u"снимков пока нет: их делает кнопка снимка справа (Ctrl+Shift+S); сейчас: 'abc' is not a "
        u"valid floating point value"},
   };
   for (const Case& c : cases) {

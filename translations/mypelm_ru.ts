@@ -1,0 +1,72 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>pelm</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid floating point value</source>
+        <translation>«%1» — не число</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid floating point value</source>
+        <comment>a cell&apos;s text; %2 is the instrument, %3 the column</comment>
+        <translation>«%1» — не число (инструмент «%2», столбец «%3»)</translation>
+    </message>
+    <message>
+        <source>Invalid variant type conversion</source>
+        <translation>Недопустимое преобразование типа значения</translation>
+    </message>
+    <message>
+        <source>Floating point overflow</source>
+        <translation>Переполнение при вычислении</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>Не удалось записать в %1</translation>
+    </message>
+    <message>
+        <source>Unable to read %1: %2. Changes will not be saved to this file</source>
+        <translation>Не удалось прочитать %1: %2. Изменения не будут сохранены в этот файл</translation>
+    </message>
+    <message>
+        <source>Changes were not written to %1: %2</source>
+        <translation>Изменения не записаны в %1: %2</translation>
+    </message>
+    <message>
+        <source>The new contents are in %1 but may not survive a power loss: %2</source>
+        <translation>Новое содержимое записано в %1, но может не пережить отключения питания: %2</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB</source>
+        <translation>он больше %1 МБ</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is UTF-16 text, not code page 1251</source>
+        <translation>это текст в UTF-16, а не в кодовой странице 1251</translation>
+    </message>
+    <message>
+        <source>its folder could not be opened to sync it (%1)</source>
+        <translation>не удалось открыть его папку, чтобы сбросить её на диск (%1)</translation>
+    </message>
+    <message>
+        <source>its folder could not be synced (%1)</source>
+        <translation>не удалось сбросить его папку на диск (%1)</translation>
+    </message>
+    <message>
+        <source>the file could not be read: </source>
+        <translation>файл не удалось прочитать: </translation>
+    </message>
+    <message>
+        <source>the file could not be read at start</source>
+        <translation>файл не удалось прочитать при запуске</translation>
+    </message>
+    <message>
+        <source>it could not be read</source>
+        <translation>его не удалось прочитать</translation>
+    </message>
+</context>
+</TS>
