@@ -1,6 +1,7 @@
 #include "file_list.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStyledItemDelegate>
 
 namespace pelm {
@@ -27,10 +28,27 @@ PelmFileList::PelmFileList(QWidget* parent) : QListWidget(parent) {
   setFrameShape(QFrame::Box);
   setFrameShadow(QFrame::Plain);
   setLineWidth(1);
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { FolderChanged(); });
 }
 
 void PelmFileList::setDirectory(const QString& path) {
   folder_ = path.isEmpty() ? QString() : QDir(path).absolutePath();
+  stale_ = true;
+  Watch();
+  if (isVisible()) Refresh();
+}
+
+// The folder, and its parent so that the folder's making is seen too.
+void PelmFileList::Watch() {
+  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+  if (folder_.isEmpty()) return;
+  const QFileInfo folder(folder_);
+  if (folder.isDir()) watcher_.addPath(folder_);
+  if (folder.dir().exists()) watcher_.addPath(folder.absolutePath());
+}
+
+void PelmFileList::FolderChanged() {
+  if (!watcher_.directories().contains(folder_)) Watch();
   stale_ = true;
   if (isVisible()) Refresh();
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QListWidget>
 #include <QString>
 
 namespace pelm {
 
 // A flat list of the bare names of the files in one folder that match a name filter, sorted by
-// name. The folder is read when the list is first shown after the folder or the filter was set,
-// and again only on Refresh(); a missing folder gives an empty list.
+// name. The folder is read when the list is shown, and again whenever a file comes or goes while
+// it is shown (also when the folder itself is made); a missing folder gives an empty list.
 class PelmFileList : public QListWidget {
   Q_OBJECT
   Q_PROPERTY(QString directory READ directory WRITE setDirectory)
@@ -28,6 +29,10 @@ class PelmFileList : public QListWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void Watch();
+  void FolderChanged();
+
+  QFileSystemWatcher watcher_;
   QString folder_;
   QString filter_ = QStringLiteral("*.ini");
   bool stale_ = true;

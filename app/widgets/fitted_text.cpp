@@ -2,6 +2,7 @@
 
 #include "shape.h"
 
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -37,6 +38,28 @@ QString HoverTextOf(const QWidget& widget, const QString& text, const FittedText
   if (text.size() <= kHoverTextLimit) return text;
   const qsizetype keep = kHoverTextLimit - (text[kHoverTextLimit - 1].isHighSurrogate() ? 1 : 0);
   return text.left(keep) + u'…';
+}
+
+// A figure is heard with what it is: its accessible name, then its text ("всего на бирже:
+// 312 450,75"); without a name, its text alone.
+class FittedLabelAccessible : public QAccessibleWidget {
+ public:
+  explicit FittedLabelAccessible(QWidget* label)
+      : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
+    const auto* label = static_cast<const QLabel*>(widget());
+    const QString name = label->accessibleName();
+    return name.isEmpty() ? label->text() : name + QStringLiteral(": ") + label->text();
+  }
+};
+
+QAccessibleInterface* FittedLabelAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("pelm::FittedLabel") && object != nullptr) {
+    return new FittedLabelAccessible(static_cast<QWidget*>(object));
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -111,7 +134,13 @@ void DrawFittedText(QPainter& painter, const QRectF& rect, int flags, const Fitt
 
 // --- FittedLabel ------------------------------------------------------------------------------
 
-FittedLabel::FittedLabel(QWidget* parent) : QLabel(parent) {}
+FittedLabel::FittedLabel(QWidget* parent) : QLabel(parent) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(FittedLabelAccessibleFactory);
+    return true;
+  }();
+  Q_UNUSED(accessible);
+}
 
 void FittedLabel::setRoom(int width) {
   room_ = width;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <vector>
 
@@ -223,6 +224,24 @@ TEST(PelmFileListTest, ListsMatchingNamesSortedAndReadsOnlyWhenAsked) {
 
   list.setDirectory(dir.filePath("missing"));
   EXPECT_EQ(list.count(), 0);
+}
+
+// A shown list follows its folder: a snapshot taken meanwhile appears at once, also when it is the
+// first and makes the folder.
+TEST(PelmFileListTest, AShownListShowsANewFileAtOnce) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  QDir dir(temp.path());
+  PelmFileList list;
+  list.setDirectory(dir.filePath("Shortcuts"));
+  list.show();
+  EXPECT_EQ(list.count(), 0);
+  ASSERT_TRUE(dir.mkdir("Shortcuts"));
+  Touch(dir.filePath("Shortcuts/first.ini"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list.count() == 1; }, 5000));
+  Touch(dir.filePath("Shortcuts/second.ini"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list.count() == 2; }, 5000));
+  EXPECT_EQ(Entries(list), QStringList({"first.ini", "second.ini"}));
 }
 
 TEST(PelmFileListTest, RelativeFolderIsTakenFromTheWorkingFolderWhenSet) {
