@@ -33,6 +33,8 @@ void ChartView::SetUp(const Portfolio& portfolio) {
   History()->SetDecimalSeparator(portfolio.Texts.Separator());
   // The selector column lies over the chart's right edge; it moves with the chart.
   PieOrBars()->SetMarksRight(ui_.Shape4->x() - PieOrBars()->x());
+  tableViewTip_ = StatisticButton()->toolTip();
+  tableViewName_ = StatisticButton()->accessibleName();
 }
 
 void ChartView::Connect() {
@@ -57,7 +59,8 @@ void ChartView::Connect() {
 }
 
 bool ChartView::EscapePressed() {
-  if (!PieOrBars()->isVisibleTo(&form_)) return false;
+  // The chart block's frame, not a chart: the history measure hides the pie and bars.
+  if (!ui_.Shape4->isVisibleTo(&form_)) return false;
   guard_([this] { StatisticClick(); });
   return true;
 }
@@ -102,12 +105,18 @@ void ChartView::MoveChartBlock(int dy) {
   for (QWidget* w : groups_[kChartBlockGroup]) w->move(w->x(), w->y() + dy);
 }
 
+// Pressed, the button leads back to the table, and says so.
 void ChartView::SetStatisticPressed(bool pressed) {
+  PelmPicture* button = StatisticButton();
   if (pressed) {
-    ui_.buff->setPixmap(StatisticButton()->pixmap());
-    StatisticButton()->setPixmap(ui_.stat1->pixmap());
+    ui_.buff->setPixmap(button->pixmap());
+    button->setPixmap(ui_.stat1->pixmap());
+    button->setToolTip(QStringLiteral("вернуться к таблице (Ctrl+G, Escape)"));
+    button->setAccessibleName(QStringLiteral("вернуться к таблице"));
   } else {
-    StatisticButton()->setPixmap(ui_.buff->pixmap());
+    button->setPixmap(ui_.buff->pixmap());
+    button->setToolTip(tableViewTip_);
+    button->setAccessibleName(tableViewName_);
   }
 }
 

@@ -63,6 +63,9 @@ class ChartView : public QObject, private ChartToggleView {
   const ControlGroups& groups_;
   const Environment& env_;
   Guard guard_;
+  // The statistics button's words in the table view, back when the chart view closes.
+  QString tableViewTip_;
+  QString tableViewName_;
   ChartToggle chartToggle_;
 };
 

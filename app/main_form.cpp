@@ -68,6 +68,8 @@ void TMainForm::FormCreate() {
   table_->BindGrids();
   dividends_->SetUp();
 
+  // The picture stores only carry pictures: out of sight and out of a screen reader's list.
+  for (QWidget* store : {ui_->buff, ui_->note1, ui_->calc1, ui_->disk1, ui_->stat1}) store->hide();
   ui_->Label14->setToolTip(iniPath_);  // the file in use, for the user to find
   RemoveSaveLeftovers(iniPath_);
   // A file that cannot be read still leaves a whole window (with the defaults); the error

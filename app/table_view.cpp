@@ -216,6 +216,8 @@ void TableView::RecalculateAndSave(const QString& path, ChangedFile changed) {
     throw;
   }
   ShowTotals(true);
+  // The panel shows the selected row as this recalculation left it, not as it was selected.
+  FillDetailPanel(portfolio_, selectedRow_, *this);
 }
 
 void TableView::ReloadFromFile() {

@@ -85,6 +85,8 @@ void ToolColumn::CalculatorClick() {
 
 void ToolColumn::KameraClick() {
   const QString path = SnapshotPath(env_.shortcutsFolder, env_.clock());
+  // A failure here shows as the snapshot's own write error.
+  if (env_.makesShortcutsFolder) QDir().mkpath(env_.shortcutsFolder);
   saveTo_(path);
   env_.boxes->ShowMessage(QStringLiteral("Сохранение"),
                           QStringLiteral("Состояние сохранено в файл \n") + path);

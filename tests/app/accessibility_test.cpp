@@ -42,8 +42,8 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndARussianName) {
   int buttons = 0;
   for (QAccessibleInterface* item : shown) {
     const QAccessible::Role role = item->role();
-    const bool control = std::find(std::begin(controls), std::end(controls), role) !=
-                         std::end(controls);
+    const bool control =
+        std::find(std::begin(controls), std::end(controls), role) != std::end(controls);
     if (!control && !item->state().focusable) continue;
     const QObject* object = item->object();
     SCOPED_TRACE(object != nullptr ? object->objectName().toStdString() : std::string("?"));

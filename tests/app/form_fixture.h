@@ -112,6 +112,7 @@ class FormTest : public ::testing::Test {
     env.shell = shell;
     env.clock = [this] { return now; };
     env.calculator = [this] { return calculator; };
+    env.makesShortcutsFolder = makesShortcutsFolder;
     form = std::make_unique<TMainForm>(env);
     form->show();
     return *form;
@@ -151,6 +152,7 @@ class FormTest : public ::testing::Test {
   std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
   QDateTime now{QDate(2026, 3, 4), QTime(9, 5, 30)};
   QString calculator = QStringLiteral("test-calculator");  // empty: none installed
+  bool makesShortcutsFolder = false;                       // as beside the program
   std::unique_ptr<TMainForm> form;
 };
 

@@ -20,7 +20,8 @@ class KeyboardTest : public FormTest {
     ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }, 2000))
         << widget->objectName().toStdString();
   }
-  bool ChartShown() { return ui().Chart1->isVisibleTo(form.get()); }
+  // The chart block, whichever chart it holds: the history measure hides the pie and bars.
+  bool ChartShown() { return ui().Shape4->isVisibleTo(form.get()); }
   static QWidget* Focused() { return QApplication::focusWidget(); }
   static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget();
@@ -126,6 +127,24 @@ TEST_F(KeyboardTest, CtrlSAndF9RecalculateAndSaveTakingTheOpenEdit) {
     EXPECT_EQ(ui().TotalPies->text(), QString::fromLatin1(c.units));
   }
   EXPECT_TRUE(boxes->errors.empty());
+}
+
+// Escape leaves the chart view whatever measure it shows, the snapshot history included.
+TEST_F(KeyboardTest, EscapeLeavesTheChartViewWhateverTheMeasure) {
+  WriteIni(FiveHoldingsIni());
+  OpenActive();
+  for (QRadioButton* measure :
+       {ui().RadioButton1, ui().RadioButton2, ui().RadioButton3, ui().RadioButton6}) {
+    SCOPED_TRACE(measure->objectName().toStdString());
+    Press(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(ChartShown());
+    if (!measure->isChecked()) measure->click();
+    ASSERT_TRUE(measure->isChecked());
+    FocusOn(measure);
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(ChartShown());
+    EXPECT_TRUE(ui().PelmGrid->isVisible());
+  }
 }
 
 TEST_F(KeyboardTest, ShortcutsOpenThePanelSwitchTheViewAndTakeASnapshot) {

@@ -51,6 +51,23 @@ TEST_F(DetailPanelTest, ShowsRowZeroAtStartAndTheSelectedRowAfter) {
   EXPECT_EQ(ui().Shape9->width(), 375);
 }
 
+// A recalculation refreshes the panel: it shows the selected row as the recalculation left it.
+TEST_F(DetailPanelTest, ShowsTheSelectedRowAsTheLastRecalculationLeftIt) {
+  Open();
+  Select(0, 1);
+  EXPECT_EQ(ui().Label52->text(), QStringLiteral("112,50"));
+  EXPECT_EQ(ui().Label47->text(), QStringLiteral("6,67 %"));
+  Type(3, 1, QStringLiteral("2"));
+  EXPECT_EQ(ui().Label52->text(), QStringLiteral("112,50")) << "nothing is recomputed while typing";
+  Table().PelmGridDblClick();
+  ASSERT_TRUE(boxes->errors.empty());
+  EXPECT_EQ(SelectedRow(), 1);
+  EXPECT_EQ(ui().Label52->text(), QStringLiteral("300,00"));
+  EXPECT_EQ(ui().Label49->text(), QStringLiteral("2"));
+  EXPECT_EQ(ui().Label47->text(), Cell(12, 1) + QStringLiteral(" %"));
+  EXPECT_EQ(ui().Shape9->width(), 875);
+}
+
 TEST_F(DetailPanelTest, TypingANoteChangesTheNoteCellAtEveryKeystroke) {
   Open();
   Select(0, 1);

@@ -70,6 +70,32 @@ TEST_F(ToolButtonsTest, SnapshotWritesADatedCopyAndConfirmsIt) {
   EXPECT_TRUE(boxes->errors.empty());
 }
 
+// Beside the program the folder is the user's to make; with a file of its own (--file, the data
+// folder) the first snapshot makes it.
+TEST_F(ToolButtonsTest, WithAFileOfItsOwnTheFirstSnapshotMakesTheFolder) {
+  makesShortcutsFolder = true;
+  Open();
+  QTest::mouseClick(ui().Kamera, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(boxes->errors.empty());
+  ASSERT_EQ(boxes->messages.size(), 1u);
+  EXPECT_TRUE(QFile::exists(Snapshot("Shortcut 2026-03-04 [09-05].ini")));
+}
+
+// The tips say what each button does, in the view it is in.
+TEST_F(ToolButtonsTest, TipsNameTheNoteFileTheSnapshotAndTheWayBack) {
+  Open();
+  EXPECT_EQ(ui().Notopad->toolTip(), QStringLiteral("блокнот: pelmnote.txt"));
+  EXPECT_FALSE(ui().Kamera->toolTip().contains(QStringLiteral("сохранить данные")));
+  EXPECT_TRUE(ui().Kamera->toolTip().startsWith(QStringLiteral("снимок портфеля")));
+  const QString tableTip = ui().Statistic->toolTip();
+  QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(ui().Statistic->toolTip().startsWith(QStringLiteral("вернуться к таблице")));
+  EXPECT_EQ(ui().Statistic->accessibleName(), QStringLiteral("вернуться к таблице"));
+  QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(ui().Statistic->toolTip(), tableTip);
+  EXPECT_EQ(ui().Statistic->accessibleName(), QStringLiteral("показать диаграммы"));
+}
+
 TEST_F(ToolButtonsTest, SnapshotIntoAMissingFolderShowsTheWriteError) {
   Open();
   QTest::mouseClick(ui().Kamera, Qt::LeftButton, {}, QPoint(10, 10));

@@ -86,7 +86,7 @@ TEST_P(TranslationTest, SkippedSnapshotLineGivesTheReason) {
   broken.write("[Instruments]\r\n0name=Lukoil\r\n0number=abc\r\n");
   broken.close();
   Open();
-  form->StatisticClick();
+  Charts().StatisticClick();
   QTest::mouseClick(ui().RadioButton6, Qt::LeftButton, {}, QPoint(6, 8));
   const QString note = ui().HistoryChart1->Data().Note;
   EXPECT_TRUE(note.contains(Russian()
