@@ -88,7 +88,9 @@ TEST_P(TranslationTest, SkippedSnapshotLineGivesTheReason) {
   Open();
   Charts().StatisticClick();
   QTest::mouseClick(ui().RadioButton6, Qt::LeftButton, {}, QPoint(6, 8));
-  const QString note = ui().HistoryChart1->Data().Note;
+  // The history is read behind the window; the reasons are in the note's tooltip.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui().HistoryChart1->Data().NoteTip.isEmpty(); }, 5000));
+  const QString note = ui().HistoryChart1->Data().NoteTip;
   EXPECT_TRUE(note.contains(Russian()
                                 ? QStringLiteral("«abc» — не число (инструмент «Lukoil», "
                                                  "столбец «к-во»)")
