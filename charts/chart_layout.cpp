@@ -181,7 +181,8 @@ ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
   // The slices, and on which side of the circle each mark goes.
   struct Pending {
     int point;
-    QPointF direction;
+    QPointF direction;  // from the centre through the middle of the slice
+    bool right;         // the mark goes right of the circle
     QString label;
     QString number;
   };
@@ -194,8 +195,9 @@ ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
     const double span = 360 * share;
     layout.Slices.push_back({static_cast<int>(i), start, span, p.Color});
     const double mid = Radians(start + span / 2);
-    pending.push_back({static_cast<int>(i), QPointF(std::cos(mid), -std::sin(mid)),  // y down
-                       p.Label, PercentMarkText(100 * share, decimalSeparator)});
+    const QPointF direction(std::cos(mid), -std::sin(mid));  // y grows downwards
+    pending.push_back({static_cast<int>(i), direction, direction.x() >= -1e-9, p.Label,
+                       PercentMarkText(100 * share, decimalSeparator)});
     start += span;
   }
 
@@ -206,7 +208,7 @@ ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
   double leftWidth = 0;
   double rightWidth = 0;
   for (const Pending& m : pending) {
-    double& side = m.direction.x() >= -1e-9 ? rightWidth : leftWidth;
+    double& side = m.right ? rightWidth : leftWidth;
     side = std::max(side, MarkSize(MarkText(m.label, m.number), metrics).width());
   }
   const double lowest = outside + leftWidth;
@@ -218,24 +220,23 @@ ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
   layout.PieRect =
       QRectF(center.x() - kPieRadius, center.y() - kPieRadius, 2 * kPieRadius, 2 * kPieRadius);
 
-  std::vector<QPointF> bases;
-  std::vector<QPointF> tips;
+  // Where a slice's leader starts (on the circle) and where its first segment ends.
+  const auto base = [&](const Pending& m) { return center + kPieRadius * m.direction; };
+  const auto tip = [&](const Pending& m) {
+    return center + (kPieRadius + kLeaderLength) * m.direction;
+  };
   std::vector<QRectF*> rightMarks;
   std::vector<QRectF*> leftMarks;
   layout.Marks.reserve(pending.size());  // the side lists point into it
   for (const Pending& m : pending) {
-    const QPointF base = center + kPieRadius * m.direction;
-    const QPointF tip = center + (kPieRadius + kLeaderLength) * m.direction;
-    const bool right = m.direction.x() >= -1e-9;
-    const double room = right ? width - center.x() - outside : center.x() - outside;
+    const double room = m.right ? width - center.x() - outside : center.x() - outside;
     const QString text = FittedMarkText(m.label, m.number, room, metrics);
     const QSizeF size = MarkSize(text, metrics);
-    const double left = right ? tip.x() + kMarkGap : tip.x() - kMarkGap - size.width();
+    const QPointF at = tip(m);
+    const double left = m.right ? at.x() + kMarkGap : at.x() - kMarkGap - size.width();
     layout.Marks.push_back(
-        {m.point, text, QRectF(QPointF(left, tip.y() - size.height() / 2), size), {}});
-    (right ? rightMarks : leftMarks).push_back(&layout.Marks.back().Rect);
-    bases.push_back(base);
-    tips.push_back(tip);
+        {m.point, text, QRectF(QPointF(left, at.y() - size.height() / 2), size), {}});
+    (m.right ? rightMarks : leftMarks).push_back(&layout.Marks.back().Rect);
   }
 
   // Each side is spread on its own: the marks of one side never reach past the centre line.
@@ -257,7 +258,7 @@ ChartLayout LayOutPie(const std::vector<ChartPoint>& points, const QSizeF& area,
       }
     }
     ClampHorizontally(rect, width);
-    layout.Marks[k].Leader = Leader(bases[k], tips[k], rect);
+    layout.Marks[k].Leader = Leader(base(pending[k]), tip(pending[k]), rect);
   }
   return layout;
 }
