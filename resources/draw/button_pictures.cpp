@@ -5,7 +5,6 @@
 #include <QPolygonF>
 #include <QRect>
 #include <QRectF>
-#include <functional>
 
 namespace pelm::pictures {
 
@@ -40,7 +39,8 @@ void DrawTile(QPainter& p, bool pressed) {
   p.drawPath(shape);
 }
 
-void DrawToolButton(QPainter& p, bool pressed, const std::function<void(QPainter&)>& glyph) {
+// The glyph shifts with the pressed tile.
+void DrawToolButton(QPainter& p, bool pressed, void (*glyph)(QPainter&)) {
   DrawTile(p, pressed);
   p.save();
   if (pressed) p.translate(1, 1);
@@ -120,12 +120,11 @@ void DrawTableGrid(QPainter& p) {
   const QRect grid(5, 8, 21, 17);
   p.fillRect(grid, QColor(252, 252, 252));
   p.fillRect(QRect(grid.left(), grid.top(), grid.width(), 4), QColor(148, 215, 237));
-  const QColor rule = kLine;
   for (int y : {grid.top(), grid.top() + 4, grid.top() + 8, grid.top() + 12, grid.bottom()}) {
-    p.fillRect(QRect(grid.left(), y, grid.width(), 1), rule);
+    p.fillRect(QRect(grid.left(), y, grid.width(), 1), kLine);
   }
   for (int x : {grid.left(), grid.left() + 8, grid.left() + 14, grid.right()}) {
-    p.fillRect(QRect(x, grid.top(), 1, grid.height()), rule);
+    p.fillRect(QRect(x, grid.top(), 1, grid.height()), kLine);
   }
 }
 

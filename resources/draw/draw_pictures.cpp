@@ -29,28 +29,35 @@ std::vector<Picture> AllPictures() {
   return pictures;
 }
 
+// `draw` scaled by `scale` on a transparent image of `pixels`.
+QImage Paint(const QSize& pixels, qreal scale, const std::function<void(QPainter&)>& draw) {
+  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.scale(scale, scale);
+  draw(p);
+  p.end();
+  return image;
+}
+
+bool Save(const QImage& image, const QString& file, const char* format) {
+  if (image.save(file, format)) return true;
+  std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+  return false;
+}
+
 bool WritePicture(const QDir& folder, const Picture& picture) {
   for (int scale : {1, 2}) {
-    QImage image(picture.size * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-      QPainter p(&image);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setRenderHint(QPainter::TextAntialiasing);
-      p.scale(scale, scale);
-      picture.draw(p);
-    }
+    QImage image = Paint(picture.size * scale, scale, picture.draw);
     // Opaque pictures are stored as plain bitmaps: they decode many times faster than PNG, and
     // the large skin pieces are read at every start.
     if (picture.opaque) image = image.convertToFormat(QImage::Format_RGB888);
-    const char* format = picture.opaque ? "BMP" : "PNG";
     const QString file =
         folder.filePath(picture.name + (scale == 1 ? QString() : QStringLiteral("@2x")) +
                         (picture.opaque ? ".bmp" : ".png"));
-    if (!image.save(file, format)) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-      return false;
-    }
+    if (!Save(image, file, picture.opaque ? "BMP" : "PNG")) return false;
   }
   return true;
 }
@@ -65,19 +72,13 @@ bool WriteThemeIcons(const QDir& theme) {
                                  .arg(size)
                                  .arg(scale == 1 ? QString() : QStringLiteral("@2"));
       const int pixels = size * scale;
-      QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-      image.fill(Qt::transparent);
-      {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(pixels / 64.0, pixels / 64.0);
-        DrawIcon(p);
-      }
+      const QImage image = Paint(QSize(pixels, pixels), pixels / 64.0, DrawIcon);
       const QString file = theme.filePath(folder + QStringLiteral("/mypelm.png"));
-      if (!theme.mkpath(folder) || !image.save(file, "PNG")) {
+      if (!theme.mkpath(folder)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         return false;
       }
+      if (!Save(image, file, "PNG")) return false;
     }
   }
   return true;

@@ -34,12 +34,13 @@ void DrawPie(QPainter& p, const QPointF& centre, qreal radius, qreal pullOut) {
     int startDegrees;
     int spanDegrees;
     QColor colour;
+    bool pulled;  // the smallest slice stands out a little
   };
-  const Slice slices[] = {{90, 150, kPieBlue}, {240, 125, kPieRose}, {5, 85, kPieGreen}};
+  const Slice slices[] = {
+      {90, 150, kPieBlue, false}, {240, 125, kPieRose, false}, {5, 85, kPieGreen, true}};
   for (const Slice& slice : slices) {
     QPointF at = centre;
-    if (&slice == &slices[2]) {
-      // the smallest slice stands out a little
+    if (slice.pulled) {
       at += QLineF::fromPolar(pullOut, slice.startDegrees + slice.spanDegrees / 2.0).p2();
     }
     const QRectF box(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius);

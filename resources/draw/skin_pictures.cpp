@@ -47,6 +47,8 @@ const QColor kStripTop(234, 239, 246);
 const QColor kStripBottom(180, 194, 213);
 const QColor kInk(0, 0, 0);  // the window's labels are black
 
+const QString kProgramName = QStringLiteral("myPELM");
+
 // A one-pixel etched line across or down (dark, then light beside it).
 void EtchAcross(QPainter& p, int left, int right, int y) {
   p.fillRect(left, y, right - left + 1, 1, kEtchDark);
@@ -76,6 +78,20 @@ void DrawTitleStrip(QPainter& p, int width) {
   EtchAcross(p, 1, width - 2, 1 + kStripRows);
 }
 
+int ProgramNameWidth() {
+  return QFontMetrics(TitleFont()).horizontalAdvance(kProgramName);
+}
+
+// The program's name, set like the window's own title label, its top left corner at `at`.
+void DrawProgramName(QPainter& p, const QPoint& at) {
+  const QFont font = TitleFont();
+  const QFontMetrics metrics(font);
+  p.setFont(font);
+  p.setPen(kInk);
+  p.drawText(QRect(at, QSize(metrics.horizontalAdvance(kProgramName), metrics.height())),
+             Qt::AlignLeft | Qt::AlignVCenter, kProgramName);
+}
+
 // The whole skin of a window `width` wide. Rows kBodyTop.. and below vary only across, which is
 // what lets the middle piece be stretched.
 void DrawSkin(QPainter& p, int width) {
@@ -95,16 +111,9 @@ void DrawSkin(QPainter& p, int width) {
   DrawTitleStrip(p, width);
   DrawFrame(p, width, kWindowHeight);
 
-  // The program's name, set like the window's own title label so the two read as one title.
-  const QFont font = TitleFont();
-  const QFontMetrics metrics(font);
-  const QString name = QStringLiteral("myPELM");
-  const int nameWidth = metrics.horizontalAdvance(name);
-  const int nameLeft = kTitleLabelLeft - metrics.horizontalAdvance(QLatin1Char(' ')) - nameWidth;
-  p.setFont(font);
-  p.setPen(kInk);
-  p.drawText(QRect(nameLeft, kTitleLabelTop, nameWidth, metrics.height()),
-             Qt::AlignLeft | Qt::AlignVCenter, name);
+  // The name ends a space before the window's title label, so the two read as one title.
+  const int space = QFontMetrics(TitleFont()).horizontalAdvance(QLatin1Char(' '));
+  DrawProgramName(p, {kTitleLabelLeft - space - ProgramNameWidth(), kTitleLabelTop});
 }
 
 // The collapsed window: a frame, the title strip's cap with a small pie, the name written upward.
@@ -114,16 +123,11 @@ void DrawLeftPanel(QPainter& p) {
   DrawFrame(p, kLeftPanelWidth, kWindowHeight);
   DrawPie(p, QPointF(13.5, 13), 7.5, 1);
 
-  const QFont font = TitleFont();
-  const QFontMetrics metrics(font);
-  const QString name = QStringLiteral("myPELM");
-  const int length = metrics.horizontalAdvance(name);
+  const int length = ProgramNameWidth();
   p.save();
   p.translate(7, 40 + length);
   p.rotate(-90);
-  p.setFont(font);
-  p.setPen(kInk);
-  p.drawText(QRect(0, 0, length, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+  DrawProgramName(p, {0, 0});
   p.restore();
   EtchAcross(p, 5, kLeftPanelWidth - 7, 48 + length);
 }
