@@ -275,15 +275,13 @@ ChartLayout LayOutBars(const std::vector<ChartPoint>& points, const QSizeF& area
   std::vector<double> values;
   double maxValue = 0;
   double minValue = 0;
-  for (const ChartPoint& p : points) {
-    values.push_back(std::isfinite(p.Value) ? p.Value : 0);
-    maxValue = std::max(maxValue, values.back());
-    minValue = std::min(minValue, values.back());
-  }
   std::vector<QString> texts;
   std::vector<QSizeF> sizes;
   double markHeight = 0;
   for (const ChartPoint& p : points) {
+    values.push_back(std::isfinite(p.Value) ? p.Value : 0);
+    maxValue = std::max(maxValue, values.back());
+    minValue = std::min(minValue, values.back());
     texts.push_back(MarkText(p.Label, ValueMarkText(p.Value, decimalSeparator)));
     sizes.push_back(MarkSize(texts.back(), metrics));
     markHeight = std::max(markHeight, sizes.back().height());
@@ -331,12 +329,11 @@ ChartLayout LayOutBars(const std::vector<ChartPoint>& points, const QSizeF& area
       const bool down = values[i] < 0;
       const double edge = down ? tips[i].y() + kMarkGap : tips[i].y() - kMarkGap;
       const QRectF rect = PlaceBarMark(sizes[i], tips[i].x(), edge, down, obstacles, width);
-      const QPointF& base = bases[i];
-      const QPointF& tip = tips[i];
       overTop = std::max(overTop, -rect.top());
       overBottom = std::max(overBottom, rect.bottom() - height);
       obstacles.push_back(rect.adjusted(-kMarkGap / 2, 0, kMarkGap / 2, 0));
-      layout.Marks.push_back({static_cast<int>(i), texts[i], rect, Leader(base, tip, rect)});
+      layout.Marks.push_back(
+          {static_cast<int>(i), texts[i], rect, Leader(bases[i], tips[i], rect)});
     }
     if (overTop <= 0 && overBottom <= 0) break;
     if (topRoom + bottomRoom >= maxRoom) break;
