@@ -15,4 +15,17 @@ QChar ThousandsSeparatorFor(QChar decimalSeparator);
 // unchanged.
 QString GroupThousands(const QString& plainNumberText, QChar decimalSeparator = QLatin1Char(','));
 
+// The reading side, for amounts pasted or typed with their digit groups.
+
+// Marks that group digits in amounts copied from banks, brokers and spreadsheets: space, no-break
+// space, narrow no-break space, thin space and apostrophe.
+bool IsDigitGroupMark(QChar c);
+
+// Drops the group marks of a number text that is grouped truly: after blanks and a sign, a first
+// group of one to three digits, then groups of exactly three digits each behind the same mark,
+// then at most a decimal mark ("," or ".") with digits. Any other text is returned as it is, so a
+// slip like "12 5" is never read as another number. No text NumberTexts::ParseNumber accepts is
+// changed.
+QString DropDigitGroups(const QString& text);
+
 }  // namespace pelm

@@ -497,49 +497,6 @@ long double NumberTexts::ParseNumber(const QString& text) const {
   return negative ? -r : r;
 }
 
-bool IsDigitGroupMark(QChar c) {
-  return c == u' ' || c == u'\u00A0' || c == u'\u202F' || c == u'\u2009' || c == u'\'';
-}
-
-QString DropDigitGroups(const QString& text) {
-  const qsizetype n = text.size();
-  qsizetype i = 0;
-  while (i < n && text[i] == u' ') ++i;
-  if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-  const qsizetype first = i;
-  while (i < n && IsDigit(text[i].unicode())) ++i;
-  if (i == first || i - first > 3) return text;
-
-  QChar mark;
-  int groups = 0;
-  while (i + 3 < n && IsDigitGroupMark(text[i]) && (groups == 0 || text[i] == mark)) {
-    qsizetype k = i + 1;
-    while (k < n && k <= i + 4 && IsDigit(text[k].unicode())) ++k;
-    if (k - i - 1 != 3) break;
-    mark = text[i];
-    ++groups;
-    i = k;
-  }
-  if (groups == 0) return text;
-
-  if (i < n && (text[i] == u',' || text[i] == u'.')) {
-    ++i;
-    while (i < n && IsDigit(text[i].unicode())) ++i;
-  }
-  while (i < n && text[i] == u' ') ++i;
-  if (i != n) return text;
-
-  // Trailing blanks stay: they may be group marks only between digits.
-  QString out = text;
-  for (qsizetype k = out.size() - 1; k > first; --k) {
-    if (out[k] == mark && IsDigit(out[k - 1].unicode()) && k + 1 < out.size() &&
-        IsDigit(out[k + 1].unicode())) {
-      out.remove(k, 1);
-    }
-  }
-  return out;
-}
-
 void NumberTexts::NormalizeDecimal(QString& text) const {
   // Only a grouped text changes here, and no such text reads as a number as it stands.
   const QString ungrouped = DropDigitGroups(text);

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QString>
 
+#include "portfolio/digit_groups.h"  // NormalizeDecimal drops groups as DropDigitGroups does
+
 namespace pelm {
 
 // How numbers live as text. Built from the "Delimiter" setting: "," gives the zero text "0,00"
@@ -34,15 +36,5 @@ class NumberTexts {
   QString decimalTail_;
   QChar separator_;
 };
-
-// Marks that group digits in amounts copied from banks, brokers and spreadsheets: space, no-break
-// space, narrow no-break space, thin space and apostrophe.
-bool IsDigitGroupMark(QChar c);
-
-// Drops the group marks of a number text that is grouped truly: after blanks and a sign, a first
-// group of one to three digits, then groups of exactly three digits each behind the same mark,
-// then at most a decimal mark ("," or ".") with digits. Any other text is returned as it is, so a
-// slip like "12 5" is never read as another number. No text ParseNumber accepts is changed.
-QString DropDigitGroups(const QString& text);
 
 }  // namespace pelm
