@@ -32,6 +32,7 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::TMainForm>()),
       env_(std::move(environment)),
+      guard_(env_.boxes),
       iniPath_(env_.iniPath) {
   // The design's face is "MS Sans Serif" at 11 pixels. Elsewhere than on Windows the metric-
   // compatible Liberation Sans stands in; naming it directly spares the font lookup a search
@@ -50,15 +51,14 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
   setWindowIcon(
       QIcon(LoadPicture(QStringLiteral(":/images/icon.bmp"), qGuiApp->devicePixelRatio())));
 
-  const Guard guard(env_.boxes);
-  chrome_ = std::make_unique<WindowChrome>(*this, *ui_, guard);
-  table_ = std::make_unique<TableView>(*ui_, portfolio_, iniPath_, guard);
-  dividends_ = std::make_unique<DividendView>(*this, *ui_, *groups_, env_.shortcutsFolder, guard);
-  charts_ = std::make_unique<ChartView>(*this, *ui_, *groups_, portfolio_, env_, guard);
+  chrome_ = std::make_unique<WindowChrome>(*this, *ui_, guard_);
+  table_ = std::make_unique<TableView>(*ui_, portfolio_, iniPath_, guard_);
+  dividends_ = std::make_unique<DividendView>(*this, *ui_, *groups_, env_.shortcutsFolder, guard_);
+  charts_ = std::make_unique<ChartView>(*this, *ui_, *groups_, portfolio_, env_, guard_);
   tools_ = std::make_unique<ToolColumn>(
-      *ui_, env_, guard, [this](const QString& path) { table_->RecalculateAndSave(path); });
+      *ui_, env_, guard_, [this](const QString& path) { table_->RecalculateAndSave(path); });
 
-  guard([this] { FormCreate(); });
+  guard_([this] { FormCreate(); });
   ConnectHandlers();
 }
 
@@ -102,26 +102,26 @@ void TMainForm::ConnectHandlers() {
 
 // The keyboard reaches what the mouse does, wherever the focus is in the window.
 void TMainForm::ConnectKeys() {
-  const Guard guard(env_.boxes);
   struct Key {
-    QKeySequence keys;
+    QList<QKeySequence> keys;
     std::function<void()> action;
   };
   const Key keys[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_S), [this] { table_->PelmGridDblClick(); }},
-      {QKeySequence(Qt::Key_F9), [this] { table_->PelmGridDblClick(); }},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-       [this, guard] { guard([this] { tools_->KameraClick(); }); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_G),
-       [this, guard] { guard([this] { charts_->StatisticClick(); }); }},
+      {{QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F9)},
+       [this] { table_->PelmGridDblClick(); }},
+      {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+       [this] { guard_([this] { tools_->KameraClick(); }); }},
+      {{QKeySequence(Qt::CTRL | Qt::Key_G)},
+       [this] { guard_([this] { charts_->StatisticClick(); }); }},
       // Like the heading it stands for, only in the table view.
-      {QKeySequence(Qt::CTRL | Qt::Key_D),
-       [this, guard] {
-         if (dividends_->ToggleAvailable()) guard([this] { dividends_->Label20Click(); });
+      {{QKeySequence(Qt::CTRL | Qt::Key_D)},
+       [this] {
+         if (dividends_->ToggleAvailable()) guard_([this] { dividends_->Label20Click(); });
        }},
   };
   for (const Key& key : keys) {
-    auto* shortcut = new QShortcut(key.keys, this);
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys(key.keys);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, key.action);
   }
@@ -138,7 +138,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
-  Guard(env_.boxes)([this] {
+  guard_([this] {
     try {
       table_->RecalculateAndSave(iniPath_);
     } catch (const UnreadFileError&) {
@@ -170,7 +170,7 @@ bool TMainForm::FormDestroy(bool mayAsk) {
     }
     return true;
   }
-  if (Guard(env_.boxes)([this] { table_->RecalculateAndSave(iniPath_); })) return true;
+  if (guard_([this] { table_->RecalculateAndSave(iniPath_); })) return true;
   return env_.boxes->AskYesNo(QStringLiteral("Изменения не сохранены. Закрыть программу?"));
 }
 

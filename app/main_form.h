@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/environment.h"
+#include "app/form_parts.h"
 #include "portfolio/portfolio.h"
 
 namespace Ui {
@@ -13,7 +14,6 @@ class TMainForm;
 namespace pelm {
 
 class ChartView;
-class ControlGroups;
 class DividendView;
 class TableView;
 class ToolColumn;
@@ -49,6 +49,7 @@ class TMainForm : public QWidget {
 
   std::unique_ptr<Ui::TMainForm> ui_;
   Environment env_;
+  const Guard guard_;  // every handler of every view runs through it
   Portfolio portfolio_;
   QString iniPath_;
   std::unique_ptr<ControlGroups> groups_;
