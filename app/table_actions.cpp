@@ -52,6 +52,13 @@ Range SelectedRange(const QTableView* grid) {
   return r;
 }
 
+// Whether a cell of the selected range belongs to the selection: a scattered selection leaves
+// cells out, and with nothing selected the range is the current cell alone.
+bool InSelection(const QTableView* grid, int column, int row) {
+  const QItemSelectionModel* selection = grid->selectionModel();
+  return !selection->hasSelection() || selection->isSelected(grid->model()->index(row, column));
+}
+
 }  // namespace
 
 QString PasteRefusal(const TableColumns& columns, const QStringList& columnNames, int rows,
@@ -169,16 +176,12 @@ QMenu* TableActions::BuildMenu(QWidget* parent) const {
 void TableActions::Copy() {
   const Range r = SelectedRange(e_.grid);
   if (r.right < r.left) return;
-  const QItemSelectionModel* selection = e_.grid->selectionModel();
-  const bool anySelected = selection->hasSelection();
   CellBlock block;
   for (int row = r.top; row <= r.bottom; ++row) {
     QStringList cells;
     for (int column = r.left; column <= r.right; ++column) {
       // Cells left out of a scattered selection travel empty, keeping the others in place.
-      const QModelIndex index = e_.grid->model()->index(row, column);
-      const bool taken = !anySelected || selection->isSelected(index);
-      cells.append(taken ? e_.table->Cell(column, row) : QString());
+      cells.append(InSelection(e_.grid, column, row) ? e_.table->Cell(column, row) : QString());
     }
     block.append(cells);
   }
@@ -235,13 +238,10 @@ bool TableActions::Paste() {
 void TableActions::Clear() {
   if (e_.commitEdits) e_.commitEdits();
   const Range r = SelectedRange(e_.grid);
-  const QItemSelectionModel* selection = e_.grid->selectionModel();
-  const bool anySelected = selection->hasSelection();
   QList<CellChange> changes;
   for (int row = r.top; row <= r.bottom; ++row) {
     for (int column = r.left; column <= r.right; ++column) {
-      if (!e_.columns.typed[column]) continue;
-      if (anySelected && !selection->isSelected(e_.grid->model()->index(row, column))) continue;
+      if (!e_.columns.typed[column] || !InSelection(e_.grid, column, row)) continue;
       changes.append({column, row, {}, e_.clearedText(column)});
     }
   }
