@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QStyledItemDelegate>
 
 namespace pelm {
@@ -28,27 +29,41 @@ PelmFileList::PelmFileList(QWidget* parent) : QListWidget(parent) {
   setFrameShape(QFrame::Box);
   setFrameShadow(QFrame::Plain);
   setLineWidth(1);
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { FolderChanged(); });
 }
 
 void PelmFileList::setDirectory(const QString& path) {
   folder_ = path.isEmpty() ? QString() : QDir(path).absolutePath();
   stale_ = true;
-  Watch();
+  if (watcher_) Watch();
   if (isVisible()) Refresh();
 }
 
-// The folder, and its parent so that the folder's making is seen too.
+// The folder; while it is missing, its parent, so that its making is seen. Never the parent of a
+// folder that exists: every save of a portfolio kept there would read the folder again.
 void PelmFileList::Watch() {
-  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+  if (!watcher_) {
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { FolderChanged(); });
+  }
+  Unwatch();
   if (folder_.isEmpty()) return;
   const QFileInfo folder(folder_);
-  if (folder.isDir()) watcher_.addPath(folder_);
-  if (folder.dir().exists()) watcher_.addPath(folder.absolutePath());
+  if (folder.isDir()) {
+    watcher_->addPath(folder_);
+  } else if (folder.dir().exists()) {
+    watcher_->addPath(folder.absolutePath());
+  }
+}
+
+void PelmFileList::Unwatch() {
+  if (watcher_ && !watcher_->directories().isEmpty()) {
+    watcher_->removePaths(watcher_->directories());
+  }
 }
 
 void PelmFileList::FolderChanged() {
-  if (!watcher_.directories().contains(folder_)) Watch();
+  // The folder was made or removed: watch what now tells of its files.
+  if (!watcher_->directories().contains(folder_) || !QFileInfo(folder_).isDir()) Watch();
   stale_ = true;
   if (isVisible()) Refresh();
 }
@@ -68,7 +83,9 @@ void PelmFileList::Refresh() {
   addItems(dir.entryList());
 }
 
+// The folder is first watched when the list is first shown: a list never shown costs nothing.
 void PelmFileList::showEvent(QShowEvent* event) {
+  if (!watcher_) Watch();
   if (stale_) Refresh();
   QListWidget::showEvent(event);
 }

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QListWidget>
 #include <QString>
+
+class QFileSystemWatcher;
 
 namespace pelm {
 
 // A flat list of the bare names of the files in one folder that match a name filter, sorted by
 // name. The folder is read when the list is shown, and again whenever a file comes or goes while
-// it is shown (also when the folder itself is made); a missing folder gives an empty list.
+// it is shown (also when the folder itself is made); a missing folder gives an empty list. A
+// list never shown watches nothing.
 class PelmFileList : public QListWidget {
   Q_OBJECT
   Q_PROPERTY(QString directory READ directory WRITE setDirectory)
@@ -30,9 +32,10 @@ class PelmFileList : public QListWidget {
 
  private:
   void Watch();
+  void Unwatch();
   void FolderChanged();
 
-  QFileSystemWatcher watcher_;
+  QFileSystemWatcher* watcher_ = nullptr;  // made when first shown
   QString folder_;
   QString filter_ = QStringLiteral("*.ini");
   bool stale_ = true;
