@@ -159,18 +159,26 @@ TEST(FittedLabelTest, HoverShowsTheWholeTextOnlyWhenItWasAltered) {
   }
 }
 
-TEST(FittedLineEditTest, ShowsTheBeginningAndTheWholeTextWhileUnfocused) {
+// A narrow wallet box and another box to take the focus from it, in an active window.
+class FittedLineEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    parent.setFont(FormFont());
+    parent.resize(200, 60);
+    wallet.setGeometry(10, 10, 45, 17);
+    other.setGeometry(10, 35, 45, 17);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+  }
+
   QWidget parent;
-  parent.setFont(FormFont());
-  parent.resize(200, 60);
-  FittedLineEdit wallet(&parent);
-  wallet.setGeometry(10, 10, 45, 17);
-  QLineEdit other(&parent);
-  other.setGeometry(10, 35, 45, 17);
-  parent.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-  parent.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+  FittedLineEdit wallet{&parent};
+  QLineEdit other{&parent};
+};
+
+TEST_F(FittedLineEditTest, ShowsTheBeginningAndTheWholeTextWhileUnfocused) {
   other.setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return other.hasFocus(); }, 2000));
 
@@ -195,18 +203,7 @@ TEST(FittedLineEditTest, ShowsTheBeginningAndTheWholeTextWhileUnfocused) {
 
 // Having the focus is not typing: the box keeps drawing the whole text until a key changes or moves
 // something; Escape then brings the earlier text back, and Return keeps the new one.
-TEST(FittedLineEditTest, DrawsTheWholeTextUntilTypedInAndEscapeBringsItBack) {
-  QWidget parent;
-  parent.setFont(FormFont());
-  parent.resize(200, 60);
-  FittedLineEdit wallet(&parent);
-  wallet.setGeometry(10, 10, 45, 17);
-  QLineEdit other(&parent);
-  other.setGeometry(10, 35, 45, 17);
-  parent.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-  parent.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+TEST_F(FittedLineEditTest, DrawsTheWholeTextUntilTypedInAndEscapeBringsItBack) {
   const QString text = QStringLiteral("312 450,75");
   wallet.setText(text);
   ASSERT_TRUE(wallet.Fit().Altered()) << "the box is meant to be too narrow for the text";
