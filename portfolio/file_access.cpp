@@ -62,19 +62,6 @@ FileContents Unreadable(const QString& reason, FileContents::Problem problem) {
   return result;
 }
 
-QString ResolveLinks(const QString& path) {
-  constexpr int kMaxLinkHops = 40;
-  QString current = QFileInfo(path).absoluteFilePath();
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    const QFileInfo info(current);
-    if (!info.isSymLink()) break;
-    current = info.symLinkTarget();
-  }
-  const QFileInfo last(current);
-  const QString folder = QFileInfo(last.absolutePath()).canonicalFilePath();
-  return folder.isEmpty() ? current : folder + u'/' + last.fileName();
-}
-
 QString SystemReason(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -148,7 +135,16 @@ void RemoveIfLeftover(const QString& folder, const QString& entry) {
 }  // namespace
 
 QString FinalPath(const QString& path) {
-  return ResolveLinks(path);
+  constexpr int kMaxLinkHops = 40;
+  QString current = QFileInfo(path).absoluteFilePath();
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    const QFileInfo info(current);
+    if (!info.isSymLink()) break;
+    current = info.symLinkTarget();
+  }
+  const QFileInfo last(current);
+  const QString folder = QFileInfo(last.absolutePath()).canonicalFilePath();
+  return folder.isEmpty() ? current : folder + u'/' + last.fileName();
 }
 
 FileCalls RealFileCalls() {
@@ -234,7 +230,7 @@ FileIdentity IdentityOf(const QString& path) {
 }
 
 FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
-  const QString target = ResolveLinks(path);
+  const QString target = FinalPath(path);
   const QFileInfo targetInfo(target);
   const QByteArray targetName = QFile::encodeName(target);
 
@@ -310,7 +306,7 @@ FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
 }
 
 void RemoveSaveLeftovers(const QString& path) {
-  const QFileInfo target(ResolveLinks(path));
+  const QFileInfo target(FinalPath(path));
   const QString stem = TempStem(target.fileName());
   const QString folder = target.absolutePath();
   // No wildcard: a file name may hold the pattern's own special characters.

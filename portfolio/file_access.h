@@ -51,8 +51,7 @@ FileContents ReadFileBounded(const QString& path);
 //   old bytes and no temporary file is left.
 // - Throws NotDurableError when a step after the rename fails: the new contents are in place
 //   but may not survive a power loss.
-// The temporary file's permissions are the old file's. (Without POSIX calls, elsewhere than on
-// Unix, the folder sync is left to the system.) Gives the identity of the file written.
+// The temporary file's permissions are the old file's. Gives the identity of the file written.
 // While it exists, the temporary file is locked (flock) by the saving process: that is how
 // another copy of the program, on this machine or another, knows it is not a leftover.
 FileIdentity WriteFileDurably(const QString& path, const QByteArray& data);
@@ -63,7 +62,7 @@ constexpr qint64 kLeftoverAgeSeconds = 24 * 60 * 60;
 
 // Removes temporary files that our own saves of `path` left when they were interrupted (a kill
 // or a power loss between writing and renaming). Only files that can be nothing else go; see
-// IsSaveLeftover in the source for how they are known.
+// RemoveIfLeftover in the source for how they are known.
 void RemoveSaveLeftovers(const QString& path);
 // The same for every file in `folder` (the snapshots).
 void RemoveSaveLeftoversIn(const QString& folder);
