@@ -74,21 +74,34 @@ TEST(ExactAmountsTest, TotalsAsWorkedOutByHand) {
   const ExactAmounts exact = ComputeExactAmounts(p);
 
   EXPECT_EQ(PlainCountText(exact.TotalPies, kComma), QStringLiteral("1230,5"));
-  EXPECT_EQ(Amount(exact.TotalPriceFirst), "376805,925");
-  EXPECT_EQ(Amount(exact.TotalPriceCurrentBuy), "471958,00");
-  EXPECT_EQ(Amount(exact.TotalPriceCurrentSell), "471639,50");
-  EXPECT_EQ(Amount(exact.TotalProfitilityBuy), "95152,075");
-  EXPECT_EQ(Amount(exact.TotalProfitilitySell), "94833,575");
-  EXPECT_EQ(Percent(exact.TotalProfitilityBuyPercent), "25,25");
-  EXPECT_EQ(Percent(exact.TotalProfitilitySellPercent), "25,17");
-  EXPECT_EQ(Amount(exact.DividendsTotal), "39964,25");
-  // 39964,25 x 100 / ((471958 + 471639,5) x 0,5)
-  EXPECT_EQ(Percent(exact.TotalProfitilityPercents), "8,47");
-  // (10,8526 + 3,5714 + 20) / 3: the unrounded yields, not the cells' 10,9, 3,57 and 20,0
-  EXPECT_EQ(Percent(exact.MiddleDividendPercent), "11,47");
-  EXPECT_EQ(Amount(exact.TotalDividents), "1234,57");
-  EXPECT_EQ(Amount(exact.KeeperRemain), "15230,75");
-  EXPECT_EQ(Amount(exact.FullTotalCurrency), "487188,75");
+  const struct {
+    Decimal ExactAmounts::*total;
+    const char* text;
+  } amounts[] = {
+      {&ExactAmounts::TotalPriceFirst, "376805,925"},
+      {&ExactAmounts::TotalPriceCurrentBuy, "471958,00"},
+      {&ExactAmounts::TotalPriceCurrentSell, "471639,50"},
+      {&ExactAmounts::TotalProfitilityBuy, "95152,075"},
+      {&ExactAmounts::TotalProfitilitySell, "94833,575"},
+      {&ExactAmounts::DividendsTotal, "39964,25"},
+      {&ExactAmounts::TotalDividents, "1234,57"},
+      {&ExactAmounts::KeeperRemain, "15230,75"},
+      {&ExactAmounts::FullTotalCurrency, "487188,75"},
+  };
+  for (const auto& a : amounts) EXPECT_EQ(Amount(exact.*a.total), a.text);
+
+  const struct {
+    std::optional<Decimal> ExactAmounts::*total;
+    const char* text;
+  } percents[] = {
+      {&ExactAmounts::TotalProfitilityBuyPercent, "25,25"},
+      {&ExactAmounts::TotalProfitilitySellPercent, "25,17"},
+      // 39964,25 x 100 / ((471958 + 471639,5) x 0,5)
+      {&ExactAmounts::TotalProfitilityPercents, "8,47"},
+      // (10,8526 + 3,5714 + 20) / 3: the unrounded yields, not the cells' 10,9, 3,57 and 20,0
+      {&ExactAmounts::MiddleDividendPercent, "11,47"},
+  };
+  for (const auto& c : percents) EXPECT_EQ(Percent(exact.*c.total), c.text);
 }
 
 TEST(ExactAmountsTest, PercentagesWithoutADivisorAreMissing) {
