@@ -266,6 +266,15 @@ uint64_t LeadingDigits(const Limbs& limbs, int64_t e, int64_t& exponent, int cou
   return n.Low64();
 }
 
+// The digits of M * 2^(b - 64), M given as limbs.
+Digits DigitsOfLimbs(const Limbs& limbs, int64_t b, int precision) {
+  // The magnitude lies in [2^(b-1), 2^b); this guess at the decimal exponent is exact or one
+  // short.
+  int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
+  const uint64_t q = LeadingDigits(limbs, b - 32 * kSignificandLimbs, exponent, precision + 1);
+  return KeepDigits(q, exponent, precision);
+}
+
 Digits RoundedDigits(long double magnitude, int precision) {
   // frexp gives [0.5, 1); each step lifts the next 32 bits above the point, exactly.
   int binaryExponent = 0;
@@ -276,18 +285,52 @@ Digits RoundedDigits(long double magnitude, int precision) {
     limb = static_cast<uint32_t>(rest);
     rest -= limb;
   }
+  return DigitsOfLimbs(limbs, binaryExponent, precision);
+}
 
-  // magnitude lies in [2^(b-1), 2^b); this guess at the decimal exponent is exact or one short.
-  const int64_t b = binaryExponent;
-  int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
-  const uint64_t q = LeadingDigits(limbs, b - 32 * kSignificandLimbs, exponent, precision + 1);
-  return KeepDigits(q, exponent, precision);
+// A float's significand and exponent straight from its bits: the same limbs as above, without
+// extended arithmetic.
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == sizeof(uint32_t));
+
+Digits RoundedDigits(float magnitude, int precision) {
+  const uint32_t bits = std::bit_cast<uint32_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 23);
+  const uint32_t fraction = bits & 0x7FFFFF;
+  const uint64_t significand = biased == 0 ? fraction : (fraction | 0x800000);
+  const int width = std::bit_width(significand);
+  const int64_t b = biased == 0 ? width - 149 : biased - 126;
+  const uint64_t top = significand << (64 - width);
+  Limbs limbs{};
+  limbs[0] = static_cast<uint32_t>(top >> 32);
+  limbs[1] = static_cast<uint32_t>(top);
+  return DigitsOfLimbs(limbs, b, precision);
+}
+
+// mantissa * 10^power for a mantissa of `count` digits, when one rounding of exact operands
+// gives it (so correctly rounded); false when the C library has to.
+bool ExactValue(uint64_t mantissa, int64_t count, int64_t power, long double& value) {
+  if (power > kExactPow10 && count + (power - kExactPow10) <= kFastDigits) {
+    mantissa *= kPow10[power - kExactPow10];
+    power = kExactPow10;
+  }
+  if (power < -kExactPow10 || power > kExactPow10) return false;
+  if (kSignificandBits < 64 && std::bit_width(mantissa) > kSignificandBits) return false;
+  const long double m = static_cast<long double>(mantissa);
+  value = power >= 0 ? m * kPow10Long[power] : m / kPow10Long[-power];
+  return true;
 }
 
 // Writes GeneralText's form into `out` and returns its length. With `padMantissa` a
 // scientific text with one significant digit gets "<sep>0" after that digit.
-int WriteGeneral(char16_t* out, long double value, int precision, char16_t separator,
-                 bool padMantissa) {
+// What WriteGeneral wrote besides the characters, for a finite non-zero value.
+struct Written {
+  Digits digits{};
+  bool separator = false;
+};
+
+template <typename Value>
+int WriteGeneral(char16_t* out, Value value, int precision, char16_t separator, bool padMantissa,
+                 Written* written = nullptr) {
   int len = 0;
   auto put = [&](const char* s) {
     for (; *s != 0; ++s) out[len++] = static_cast<char16_t>(*s);
@@ -309,7 +352,13 @@ int WriteGeneral(char16_t* out, long double value, int precision, char16_t separ
   if (precision > kMaxPrecision) precision = kMaxPrecision;
 
   const Digits d = RoundedDigits(std::fabs(value), precision);
-  char16_t digits[kMaxPrecision];
+  if (written != nullptr) {
+    written->digits = d;
+    const bool fixed = d.exponent >= -3 && d.exponent <= precision;
+    written->separator =
+        fixed ? d.exponent <= 0 || d.count > d.exponent : d.count > 1 || padMantissa;
+  }
+  char16_t digits[kMaxPrecision] = {};
   uint64_t rest = d.value;
   for (int i = d.count - 1; i >= 0; --i) {
     digits[i] = static_cast<char16_t>(u'0' + rest % 10);
@@ -356,13 +405,6 @@ int WriteGeneral(char16_t* out, long double value, int precision, char16_t separ
   return len;
 }
 
-// Room for the longest text WriteGeneral makes, plus a decimal tail of any Delimiter.
-constexpr int kTextRoom = 48;
-
-QString FromBuffer(const char16_t* buffer, int length) {
-  return QString(reinterpret_cast<const QChar*>(buffer), length);
-}
-
 long double ReadDecimal(const char* text) {
   if constexpr (kLongDoubleIsDouble) {
     return std::strtod(text, nullptr);
@@ -378,13 +420,36 @@ NumberTexts::NumberTexts(const QString& delimiter) : delimiter_(delimiter) {
   zeroText_ = comma ? QStringLiteral("0,00") : QStringLiteral("0.00");
   decimalTail_ = comma ? QStringLiteral(",00") : QStringLiteral(".00");
   separator_ = comma ? QChar(u',') : QChar(u'.');
+  delimiterIsSeparator_ = delimiter_.size() == 1 && delimiter_.front() == separator_;
+  // Amount texts are ASCII: other characters of Delimiter can never be in them.
+  for (const QChar c : delimiter_) {
+    if (c.unicode() < 128) delimiterMask_[c.unicode() >> 6] |= uint64_t{1} << (c.unicode() & 63);
+    if (c == separator_) {
+      delimiterHasSeparator_ = true;
+    } else if (c.unicode() < 128) {
+      delimiterHasOther_ = true;
+    }
+  }
 }
 
-long double NumberTexts::ParseNumber(const QString& text) const {
-  const QChar* c = text.constData();
+long double NumberTexts::ParseNumber(QStringView text) const {
+  const QChar* c = text.data();
   const qsizetype n = text.size();
   const char16_t separator = separator_.unicode();
   qsizetype i = 0;
+
+  // The digits from the first non-zero one make an integer, gathered while scanning; `power`
+  // places it. Trailing zeros stay in it: the value is the same.
+  uint64_t mantissa = 0;
+  int64_t significant = 0;
+  const auto scanDigits = [&](qsizetype& k) {
+    for (; k < n; ++k) {
+      const unsigned digit = c[k].unicode() - unsigned{u'0'};
+      if (digit > 9) return;
+      if (significant == 0 && digit == 0) continue;
+      if (++significant <= kFastDigits) mantissa = mantissa * 10 + digit;
+    }
+  };
 
   while (i < n && c[i] == u' ') ++i;
   bool negative = false;
@@ -393,7 +458,7 @@ long double NumberTexts::ParseNumber(const QString& text) const {
     ++i;
   }
   const qsizetype intBegin = i;
-  while (i < n && IsDigit(c[i].unicode())) ++i;
+  scanDigits(i);
   const qsizetype intEnd = i;
   qsizetype fracBegin = i;
   qsizetype fracEnd = i;
@@ -401,10 +466,10 @@ long double NumberTexts::ParseNumber(const QString& text) const {
   if (i < n && c[i] == separator) {
     hasSeparator = true;
     fracBegin = ++i;
-    while (i < n && IsDigit(c[i].unicode())) ++i;
+    scanDigits(i);
     fracEnd = i;
   }
-  if (intBegin == intEnd && !hasSeparator) throw ConvertError(text);
+  if (intBegin == intEnd && !hasSeparator) throw ConvertError(text.toString());
 
   // Clamped far beyond any text length, so the clamp cannot change the outcome.
   constexpr int64_t kExponentClamp = int64_t{1} << 50;
@@ -416,53 +481,20 @@ long double NumberTexts::ParseNumber(const QString& text) const {
       exponentNegative = c[i] == u'-';
       ++i;
     }
-    if (i == n || !IsDigit(c[i].unicode())) throw ConvertError(text);
+    if (i == n || !IsDigit(c[i].unicode())) throw ConvertError(text.toString());
     for (; i < n && IsDigit(c[i].unicode()); ++i) {
       if (exponent < kExponentClamp) exponent = exponent * 10 + (c[i].unicode() - u'0');
     }
     if (exponentNegative) exponent = -exponent;
   }
   while (i < n && c[i] == u' ') ++i;
-  if (i != n) throw ConvertError(text);
+  if (i != n) throw ConvertError(text.toString());
 
-  // The digits without leading and trailing zeros make an integer; `power` places it.
-  uint64_t mantissa = 0;
-  int significant = 0;
-  int64_t pendingZeros = 0;
-  bool tooLong = false;
-  auto feed = [&](qsizetype from, qsizetype to) {
-    for (qsizetype k = from; k < to; ++k) {
-      const unsigned digit = c[k].unicode() - u'0';
-      if (digit == 0) {
-        if (significant > 0) ++pendingZeros;
-        continue;
-      }
-      if (significant + pendingZeros + 1 > kFastDigits) {
-        tooLong = true;
-        return;
-      }
-      mantissa = mantissa * kPow10[pendingZeros + 1] + digit;
-      significant += static_cast<int>(pendingZeros) + 1;
-      pendingZeros = 0;
-    }
-  };
-  feed(intBegin, intEnd);
-  if (!tooLong) feed(fracBegin, fracEnd);
-
-  if (!tooLong) {
+  if (significant <= kFastDigits) {
     if (mantissa == 0) return negative ? -0.0L : 0.0L;
-    int64_t power = exponent - (fracEnd - fracBegin) + pendingZeros;
-    if (power > kExactPow10 && significant + (power - kExactPow10) <= kFastDigits) {
-      mantissa *= kPow10[power - kExactPow10];
-      power = kExactPow10;
-    }
-    if (power >= -kExactPow10 && power <= kExactPow10 &&
-        (kSignificandBits >= 64 || std::bit_width(mantissa) <= kSignificandBits)) {
-      // One rounding of exact operands: correctly rounded.
-      const long double m = static_cast<long double>(mantissa);
-      const long double r = power >= 0 ? m * kPow10Long[power] : m / kPow10Long[-power];
+    long double r = 0;
+    if (ExactValue(mantissa, significant, exponent - (fracEnd - fracBegin), r))
       return negative ? -r : r;
-    }
   }
 
   // Anything else goes to the C library as plain digits and an exponent: with no decimal point
@@ -487,13 +519,13 @@ long double NumberTexts::ParseNumber(const QString& text) const {
 
   using Limits = std::numeric_limits<long double>;
   const int64_t lead = power + static_cast<int64_t>(digits.size()) - 1;
-  if (lead > Limits::max_exponent10) throw ConvertError(text);
+  if (lead > Limits::max_exponent10) throw ConvertError(text.toString());
   if (lead < Limits::min_exponent10 - 2 * Limits::digits10 - 10) return negative ? -0.0L : 0.0L;
 
   digits.push_back('e');
   digits += std::to_string(power);
   const long double r = ReadDecimal(digits.c_str());
-  if (std::isinf(r)) throw ConvertError(text);
+  if (std::isinf(r)) throw ConvertError(text.toString());
   return negative ? -r : r;
 }
 
@@ -514,25 +546,60 @@ void NumberTexts::NormalizeDecimal(QString& text) const {
 }
 
 QString NumberTexts::GeneralText(long double value, int precision) const {
-  char16_t buffer[kTextRoom];
-  return FromBuffer(buffer, WriteGeneral(buffer, value, precision, separator_.unicode(), false));
+  NumberBuffer out;
+  WriteGeneralText(value, precision, out);
+  return out.View().toString();
 }
 
 QString NumberTexts::FormatAmount(float value, int precision) const {
   if (value == 0) return zeroText_;
-  char16_t buffer[kTextRoom];
-  // A lone scientific digit ("1E5") gets "<sep>0", so that no tail lands after the exponent.
-  int len = WriteGeneral(buffer, value, precision, separator_.unicode(), true);
+  NumberBuffer out;
+  WriteAmount(value, precision, out);
+  return out.View().toString();
+}
 
-  bool hasDelimiter = false;
-  for (const QChar d : delimiter_) {
-    for (int i = 0; i < len && !hasDelimiter; ++i) hasDelimiter = buffer[i] == d.unicode();
+void NumberTexts::WriteGeneralText(long double value, int precision, NumberBuffer& out) const {
+  out.size_ = WriteGeneral(out.data_, value, precision, separator_.unicode(), false);
+}
+
+void NumberTexts::WriteAmount(float value, int precision, NumberBuffer& out) const {
+  char16_t* buffer = out.data_;
+  out.valueKnown_ = false;
+  if (value == 0) {
+    out.size_ = static_cast<int>(zeroText_.size());
+    std::copy_n(zeroText_.constData(), out.size_, reinterpret_cast<QChar*>(buffer));
+    out.value_ = 0;
+    out.valueKnown_ = true;
+    return;
+  }
+  // A lone scientific digit ("1E5") gets "<sep>0", so that no tail lands after the exponent.
+  Written written;
+  int len = WriteGeneral(buffer, value, precision, separator_.unicode(), true, &written);
+  const Digits& digits = written.digits;
+
+  // Whether the text holds a character of Delimiter: usually just whether it has a separator.
+  bool hasDelimiter = delimiterHasSeparator_ && written.separator;
+  if (delimiterHasOther_) {
+    for (int i = 0; i < len && !hasDelimiter; ++i)
+      hasDelimiter = buffer[i] < 128 && (delimiterMask_[buffer[i] >> 6] >> (buffer[i] & 63) & 1);
   }
   if (!hasDelimiter) {
-    for (const QChar tailChar : decimalTail_) buffer[len++] = tailChar.unicode();
+    buffer[len++] = separator_.unicode();
+    buffer[len++] = u'0';
+    buffer[len++] = u'0';
   }
   if (len >= 2 && (buffer[len - 2] == u',' || buffer[len - 2] == u'.')) buffer[len++] = u'0';
-  return FromBuffer(buffer, len);
+  out.size_ = len;
+
+  // With Delimiter the very separator the text is read with, the text reads as its digits: no
+  // second tail, no separator after the exponent.
+  if (delimiterIsSeparator_ && std::isfinite(value)) {
+    long double read = 0;
+    if (ExactValue(digits.value, digits.count, digits.exponent - int64_t{digits.count}, read)) {
+      out.value_ = value < 0 ? -read : read;
+      out.valueKnown_ = true;
+    }
+  }
 }
 
 }  // namespace pelm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <functional>
 #include <vector>
 
@@ -30,6 +31,14 @@ class TextTable {
     QString& cell = cells_[Index(column, row)];
     if (cell == text) return;
     cell = text;
+    if (listener_) listener_(column, row);
+  }
+
+  // Allocates only when the text changes.
+  void SetCellText(int column, int row, QStringView text) {
+    QString& cell = cells_[Index(column, row)];
+    if (cell == text) return;
+    cell = text.toString();
     if (listener_) listener_(column, row);
   }
 

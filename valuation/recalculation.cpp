@@ -1,5 +1,6 @@
 #include "valuation/recalculation.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -34,6 +35,11 @@ QString IntegerText(float value) {
   return QString::fromLatin1(digits, end.ptr - digits);
 }
 
+// Replaces a caption only when its text changed, so that an unchanged one allocates nothing.
+void SetText(QString& caption, QStringView text) {
+  if (caption != text) caption = text.toString();
+}
+
 class Recalculation {
  public:
   explicit Recalculation(Portfolio& portfolio)
@@ -56,43 +62,74 @@ class Recalculation {
 
     totals_.TotalPies = IntegerText(ColumnSum(Pelm::Number));
     TotalPriceFirst();
-    totals_.TotalPriceCurrentBuy =
-        texts_.GeneralText(ColumnSum(Pelm::PriceCurrentBuy), kTotalPrecision);
-    totals_.TotalPriceCurrentSell =
-        texts_.GeneralText(ColumnSum(Pelm::PriceCurrentSell), kTotalPrecision);
+    SetTotal(totals_.TotalPriceCurrentBuy, ColumnSum(Pelm::PriceCurrentBuy));
+    SetTotal(totals_.TotalPriceCurrentSell, ColumnSum(Pelm::PriceCurrentSell));
     Gain(totals_.TotalPriceCurrentBuy, totals_.TotalProfitilityBuyColor,
          totals_.TotalProfitilityBuy);
     Gain(totals_.TotalPriceCurrentSell, totals_.TotalProfitilitySellColor,
          totals_.TotalProfitilitySell);
     const float dividendsTotal = ColumnSum(Pelm::DividendSum);
-    totals_.DividendsTotal = texts_.GeneralText(dividendsTotal, kTotalPrecision);
-    totals_.TotalProfitilityPercents = Guarded([&] { return ProfitilityPercents(dividendsTotal); });
-    totals_.MiddleDividendPercent = Guarded([&] { return MiddleDividendPercent(); });
+    SetTotal(totals_.DividendsTotal, dividendsTotal);
+    Guarded(totals_.TotalProfitilityPercents, [&] { return ProfitilityPercents(dividendsTotal); });
+    Guarded(totals_.MiddleDividendPercent, [&] { return MiddleDividendPercent(); });
     TotalDividents();
     FullTotalCurrency();
   }
 
  private:
-  long double Read(int column, int row) const { return ParseCell(texts_, grid_, column, row); }
+  // A cell's value is read once until the cell changes: the same text always reads the same.
+  long double Read(int column, int row) {
+    const int index = row * Pelm::kColumns + column;
+    if (!known_[index]) {
+      values_[index] = ParseCell(texts_, grid_, column, row);
+      known_[index] = true;
+    }
+    return values_[index];
+  }
 
-  void Normalize(TextTable& table, int column, int row) {
-    QString text = table.Cell(column, row);
-    texts_.NormalizeDecimal(text);
+  void Forget(int column, int row) { known_[row * Pelm::kColumns + column] = false; }
+
+  // Normalizes a copy, and stores it only when the text changed. The copy borrows the cell's
+  // characters until it is written to.
+  static bool Normalize(const NumberTexts& texts, TextTable& table, int column, int row) {
+    const QString& cell = table.Cell(column, row);
+    QString text = QString::fromRawData(cell.constData(), cell.size());
+    texts.NormalizeDecimal(text);
+    if (text.constData() == cell.constData() || text == cell) return false;
     table.SetCell(column, row, text);
+    return true;
+  }
+
+  void NormalizeCell(int column, int row) {
+    if (Normalize(texts_, grid_, column, row)) Forget(column, row);
+  }
+
+  // The text just written is not read back when its writer knows its value.
+  void WriteAmount(int column, int row, float value, int precision) {
+    texts_.WriteAmount(value, precision, buffer_);
+    grid_.SetCellText(column, row, buffer_.View());
+    const int index = row * Pelm::kColumns + column;
+    known_[index] = buffer_.ValueKnown();
+    values_[index] = buffer_.Value();
+  }
+
+  void SetTotal(QString& caption, long double value) {
+    texts_.WriteGeneralText(value, kTotalPrecision, buffer_);
+    SetText(caption, buffer_.View());
   }
 
   void RowProducts(int priceColumn, int valueColumn) {
     for (int row = 0; row < Pelm::kRows; ++row) {
-      Normalize(grid_, priceColumn, row);
+      NormalizeCell(priceColumn, row);
       const long double price = Read(priceColumn, row);
       const float value = Store(price * Read(Pelm::Number, row));
-      grid_.SetCell(valueColumn, row, texts_.FormatAmount(value, kAmountPrecision));
+      WriteAmount(valueColumn, row, value, kAmountPrecision);
     }
   }
 
   // Reads an amount text the way the locale conversion does: the same grammar, in double
   // precision, and its own error.
-  double ReadDouble(int column, int row) const {
+  double ReadDouble(int column, int row) {
     try {
       return static_cast<double>(Read(column, row));
     } catch (const PelmError&) {
@@ -104,14 +141,14 @@ class Recalculation {
     for (int row = 0; row < Pelm::kRows; ++row) {
       const long double value = ReadDouble(valueColumn, row);
       const float gain = Store(value - ReadDouble(Pelm::PriceFirst, row));
-      grid_.SetCell(gainColumn, row, texts_.FormatAmount(gain, kAmountPrecision));
+      WriteAmount(gainColumn, row, gain, kAmountPrecision);
     }
   }
 
   void RowYields() {
     for (int row = 0; row < Pelm::kRows; ++row) {
-      Normalize(grid_, Pelm::DividendWait, row);
-      Normalize(grid_, Pelm::BuyCurrent, row);
+      NormalizeCell(Pelm::DividendWait, row);
+      NormalizeCell(Pelm::BuyCurrent, row);
       float yield = 0;
       const long double dividend = Read(Pelm::DividendWait, row);
       if (dividend > 0) {
@@ -119,11 +156,11 @@ class Recalculation {
         const long double price = Read(Pelm::BuyCurrent, row);
         if (price > 0) yield = Store(dividend / price * 100);
       }
-      grid_.SetCell(Pelm::DividendYield, row, texts_.FormatAmount(yield, kYieldPrecision));
+      WriteAmount(Pelm::DividendYield, row, yield, kYieldPrecision);
     }
   }
 
-  float ColumnSum(int column) const {
+  float ColumnSum(int column) {
     float sum = 0;
     for (int row = 0; row < Pelm::kRows; ++row) sum = Store(Read(column, row) + sum);
     return sum;
@@ -136,7 +173,7 @@ class Recalculation {
       const long double price = Read(Pelm::BuyFirst, row);
       sum = Store(price * Read(Pelm::Number, row) + sum);
     }
-    totals_.TotalPriceFirst = texts_.GeneralText(sum, kTotalPrecision);
+    SetTotal(totals_.TotalPriceFirst, sum);
   }
 
   // The gain is taken between the captions as shown, so rounding shows in it.
@@ -144,19 +181,29 @@ class Recalculation {
     const long double current = texts_.ParseNumber(currentCaption);
     const float gain = Store(current - texts_.ParseNumber(totals_.TotalPriceFirst));
     color = gain >= 0 ? clGreen : clRed;
-    caption = texts_.GeneralText(gain, kTotalPrecision);
+    SetTotal(caption, gain);
   }
 
   // The two percentages show ZeroText instead of failing; an empty optional is a failure too.
   template <typename Compute>
-  QString Guarded(Compute compute) const {
+  void Guarded(QString& caption, Compute compute) {
     std::optional<long double> percent;
     try {
       percent = compute();
     } catch (const PelmError&) {
     }
-    if (!percent || !std::isfinite(*percent)) return texts_.ZeroText();
-    return texts_.GeneralText(*percent, kTotalPrecision) + QStringLiteral(" %");
+    if (!percent || !std::isfinite(*percent)) {
+      SetText(caption, texts_.ZeroText());
+      return;
+    }
+    texts_.WriteGeneralText(*percent, kTotalPrecision, buffer_);
+    const QStringView text = buffer_.View();
+    const QStringView unit = u" %";
+    if (caption.size() == text.size() + unit.size() && caption.startsWith(text) &&
+        caption.endsWith(unit))
+      return;
+    caption = text.toString();
+    caption += unit;
   }
 
   // The expected dividends over the mean of the two current values. Multiplying by 0.5 after
@@ -170,7 +217,7 @@ class Recalculation {
   }
 
   // The mean of the yields as their texts show them, positive ones only; null when there are none.
-  std::optional<long double> MiddleDividendPercent() const {
+  std::optional<long double> MiddleDividendPercent() {
     float sum = 0;
     int count = 0;
     for (int row = 0; row < Pelm::kRows; ++row) {
@@ -187,10 +234,10 @@ class Recalculation {
   void TotalDividents() {
     float sum = 0;
     for (int row = 0; row < Dividents::kRows; ++row) {
-      Normalize(dividents_, Dividents::Amount, row);
+      Normalize(texts_, dividents_, Dividents::Amount, row);
       sum = Store(ParseCell(texts_, dividents_, Dividents::Amount, row) + sum);
     }
-    totals_.TotalDividents = texts_.GeneralText(sum, kTotalPrecision);
+    SetTotal(totals_.TotalDividents, sum);
   }
 
   void FullTotalCurrency() {
@@ -199,7 +246,7 @@ class Recalculation {
     const long double full = wallet + texts_.ParseNumber(totals_.TotalPriceCurrentBuy);
     // Kept in extended precision, where only a wallet text near the top of that range overflows.
     if (!std::isfinite(full)) throw OverflowError();
-    totals_.FullTotalCurrency = texts_.GeneralText(full, kTotalPrecision);
+    SetTotal(totals_.FullTotalCurrency, full);
   }
 
   TextTable& grid_;
@@ -207,6 +254,9 @@ class Recalculation {
   QString& keeperRemain_;
   TotalLabels& totals_;
   const NumberTexts& texts_;
+  NumberBuffer buffer_;
+  std::array<long double, Pelm::kColumns * Pelm::kRows> values_;
+  std::array<bool, Pelm::kColumns * Pelm::kRows> known_{};
 };
 
 }  // namespace

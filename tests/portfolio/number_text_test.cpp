@@ -285,6 +285,40 @@ TEST(NumberTextsTest, ParseNumberRejectsWithTheWholeText) {
   }
 }
 
+// Generated texts with leading, inner and trailing zeros, a separator anywhere and exponents:
+// ParseNumber reads each as the C library's correctly rounded reading.
+TEST(NumberTextsTest, ParseNumberMatchesTheCLibraryOnGeneratedTexts) {
+  std::mt19937_64 random(7);
+  const NumberTexts texts;
+  const char alphabet[] = "0000123456789";
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits;
+    const int length = 1 + static_cast<int>(random() % 24);
+    for (int k = 0; k < length; ++k) digits.push_back(alphabet[random() % (sizeof alphabet - 1)]);
+    if (random() % 3 == 0) digits.append(random() % 12, '0');
+    const size_t point = random() % (digits.size() + 1);
+    std::string c = digits;
+    c.insert(point, ".");
+    if (random() % 2 == 0) c += "e" + std::to_string(static_cast<int>(random() % 81) - 40);
+    std::string typed = c;
+    typed[point] = ',';
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(texts.ParseNumber(QString::fromLatin1(typed)), std::strtold(c.c_str(), nullptr));
+  }
+}
+
+// With a Delimiter other than the separator an amount text can be unreadable: the writer then
+// does not claim to know its value.
+TEST(NumberTextsTest, AmountValueIsUnknownForAnUnreadableText) {
+  for (const char* delimiter : {";", ""}) {
+    const NumberTexts texts(QString::fromUtf8(delimiter));
+    NumberBuffer buffer;
+    texts.WriteAmount(5.375f, 5, buffer);
+    EXPECT_EQ(buffer.View(), u"5.375.00");
+    EXPECT_FALSE(buffer.ValueKnown()) << delimiter;
+  }
+}
+
 // The exact decimal digits from the C library, rounded half up by hand, read back as a value.
 long double ReferenceRounding(long double value, int precision) {
   char buffer[128];
@@ -334,6 +368,7 @@ TEST(NumberTextsTest, TextsReadBackToTheRoundedValue) {
     wide.push_back(std::ldexp(static_cast<long double>(mantissa(random)), exponent2(random)));
   }
 
+  int known = 0;
   for (const char* delimiter : {",", "."}) {
     const NumberTexts texts(QString::fromUtf8(delimiter));
     for (const int precision : {3, 5}) {
@@ -343,9 +378,19 @@ TEST(NumberTextsTest, TextsReadBackToTheRoundedValue) {
         SCOPED_TRACE((general + " " + amount).toStdString());
         EXPECT_EQ(texts.ParseNumber(general), ReferenceRounding(value, precision));
         EXPECT_EQ(texts.ParseNumber(amount), texts.ParseNumber(general));
+        // Written into a buffer: the same text, and the value it reads as without reading it.
+        NumberBuffer buffer;
+        texts.WriteAmount(value, precision, buffer);
+        EXPECT_EQ(buffer.View(), amount);
+        if (buffer.ValueKnown()) {
+          EXPECT_EQ(buffer.Value(), texts.ParseNumber(amount));
+          ++known;
+        }
       }
     }
   }
+  // Only values far from 1 (beyond the exactly held powers of ten) are left to reading.
+  EXPECT_GT(known, int(floats.size()) * 3);
   const NumberTexts texts;
   for (const int precision : {1, 5, 18}) {
     for (const long double value : wide) {
