@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <vector>
 
 #include "portfolio/errors.h"
@@ -48,8 +49,14 @@ int Cp1251Byte(char16_t c) {
 }
 
 // Names match whatever their case. No character of the code page lower-cases to more than one.
+const std::array<char16_t, 256> kLowerBytes = [] {
+  std::array<char16_t, 256> lower{};
+  for (int b = 0; b < 256; ++b) lower[b] = char16_t(QChar::toLower(DecodeByte(char(b))));
+  return lower;
+}();
+
 char16_t LowerByte(char b) {
-  return char16_t(QChar::toLower(DecodeByte(b)));
+  return kLowerBytes[static_cast<unsigned char>(b)];
 }
 
 QString Decode(QByteArrayView bytes) {
@@ -102,14 +109,11 @@ QString OneLine(const QString& text) {
 
 // Readers drop blanks around a value and one pair of quotes around it; quote what would lose
 // something that way.
-QString QuotedIfNeeded(const QString& value) {
-  if (value.isEmpty()) return value;
+bool NeedsQuotes(const QString& value) {
+  if (value.isEmpty()) return false;
   const char16_t first = value.front().unicode();
   const char16_t last = value.back().unicode();
-  if (IsBlank(first) || IsBlank(last) || InQuotes(first, last, value.size())) {
-    return u'"' + value + u'"';
-  }
-  return value;
+  return IsBlank(first) || IsBlank(last) || InQuotes(first, last, value.size());
 }
 
 // FNV-1a over a name's lower-cased characters.
@@ -159,16 +163,38 @@ QString DecodeCp1251(const QByteArray& bytes) {
   return Decode(bytes);
 }
 
-QByteArray EncodeCp1251(const QString& text) {
-  QByteArray result;
-  result.reserve(text.size());
+namespace {
+
+void AppendCp1251(QByteArray& out, QStringView text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     // A character outside the basic plane is one "?", not two.
     if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
     const int b = Cp1251Byte(c.unicode());
-    result.append(b < 0 ? '?' : char(b));
+    out.append(b < 0 ? '?' : char(b));
   }
+}
+
+// What a value reads back as once written: the code page's characters, on one line. Most values
+// already are, and are kept as they are.
+QString StoredForm(const QString& value) {
+  bool same = true;
+  for (const QChar c : value) {
+    const char16_t u = c.unicode();
+    if (u == u'\r' || u == u'\n' || u == u'\0' || Cp1251Byte(u) < 0) {
+      same = false;
+      break;
+    }
+  }
+  return same ? value : Decode(EncodeCp1251(OneLine(value)));
+}
+
+}  // namespace
+
+QByteArray EncodeCp1251(const QString& text) {
+  QByteArray result;
+  result.reserve(text.size());
+  AppendCp1251(result, text);
   return result;
 }
 
@@ -219,6 +245,11 @@ struct IniFile::Impl {
   // The last section found: reads come in runs over one section.
   mutable QString lastSectionName;
   mutable int lastSection = -1;
+
+  // The bytes the file held when it was last read or written through this profile: while the file
+  // still holds them, the profile is the file parsed.
+  QByteArray fileBytes;
+  bool matchesFile = false;
 
   void Parse();
   void ParseLine(qsizetype begin, qsizetype end, qsizetype next, int& section);
@@ -385,7 +416,11 @@ QByteArray IniFile::Impl::Render() const {
     startLine();
     out.append(Spelling(key.name));
     out.append('=');
-    out.append(EncodeCp1251(QuotedIfNeeded(Value(key))));
+    const QString value = Value(key);
+    const bool quoted = NeedsQuotes(value);
+    if (quoted) out.append('"');
+    AppendCp1251(out, value);
+    if (quoted) out.append('"');
     out.append(kLineEnd);
   };
   const auto writeAdded = [&](const Section& section) {
@@ -414,6 +449,41 @@ QByteArray IniFile::Impl::Render() const {
   return out;
 }
 
+// Profiles of the files last read or written, so that a file unchanged since is not parsed again.
+// Opened profiles take their entry out and put it back when they close still matching their file.
+class ParsedFiles {
+ public:
+  static ParsedFiles& Instance() {
+    static ParsedFiles files;
+    return files;
+  }
+
+  std::unique_ptr<IniFile::Impl> Take(const QString& path, const QByteArray& bytes) {
+    const std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if ((*it)->path != path) continue;
+      std::unique_ptr<IniFile::Impl> impl = std::move(*it);
+      entries_.erase(it);
+      if (impl->fileBytes != bytes) return nullptr;
+      return impl;
+    }
+    return nullptr;
+  }
+
+  void Put(std::unique_ptr<IniFile::Impl> impl) {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [&](const auto& entry) { return entry->path == impl->path; });
+    if (entries_.size() == kEntries) entries_.erase(entries_.begin());
+    entries_.push_back(std::move(impl));
+  }
+
+ private:
+  // The portfolio, a snapshot or two: a handful is plenty.
+  static constexpr size_t kEntries = 4;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<IniFile::Impl>> entries_;
+};
+
 IniFile::IniFile(const QString& path) : IniFile(path, ReadFileBounded(path)) {}
 
 IniFile::IniFile(const QString& path, FileContents contents) : impl_(std::make_unique<Impl>()) {
@@ -423,11 +493,22 @@ IniFile::IniFile(const QString& path, FileContents contents) : impl_(std::make_u
     return;
   }
   impl_->identity = contents.identity;
+  if (contents.status == FileContents::Read) {
+    if (auto parsed = ParsedFiles::Instance().Take(path, contents.data)) {
+      impl_ = std::move(parsed);
+      impl_->identity = contents.identity;
+      return;
+    }
+    impl_->fileBytes = contents.data;
+    impl_->matchesFile = true;
+  }
   impl_->data = std::move(contents.data);
   impl_->Parse();
 }
 
-IniFile::~IniFile() = default;
+IniFile::~IniFile() {
+  if (impl_->matchesFile) ParsedFiles::Instance().Put(std::move(impl_));
+}
 
 const QString& IniFile::ReadFailure() const {
   return impl_->readFailure;
@@ -440,7 +521,7 @@ const FileIdentity& IniFile::Identity() const {
 QString IniFile::ReadString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
   const int s = impl_->FindSection(section);
-  const int k = s < 0 ? -1 : impl_->FindKeyLower(s, key.toLower());
+  const int k = s < 0 ? -1 : impl_->FindKeyLower(s, key.isLower() ? key : key.toLower());
   return k < 0 ? defaultValue : impl_->Value(impl_->keys[k]);
 }
 
@@ -451,8 +532,9 @@ bool IniFile::HasKey(const QString& section, const QString& key) const {
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   Impl& d = *impl_;
+  d.matchesFile = false;
   // Keep what the file will read back as, so that reads before the save agree with it.
-  QString stored = Decode(EncodeCp1251(OneLine(value)));
+  QString stored = StoredForm(value);
   const auto store = [&d, &stored](Impl::Key& key) {
     if (key.written < 0) {
       key.written = qint32(d.values.size());
@@ -462,7 +544,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     }
   };
   int s = d.FindSection(section);
-  const int found = s < 0 ? -1 : d.FindKeyLower(s, key.toLower());
+  const int found = s < 0 ? -1 : d.FindKeyLower(s, key.isLower() ? key : key.toLower());
   if (found >= 0) {
     store(d.keys[found]);
     return;
@@ -487,7 +569,7 @@ FileIdentity IniFile::Save() {
         impl_->path,
         QCoreApplication::translate("pelm", "the file could not be read: ") + impl_->readFailure);
   }
-  const QByteArray rendered = impl_->Render();
+  QByteArray rendered = impl_->Render();
   // A file the next start would refuse to read is never written: the old one stays.
   if (rendered.size() > kMaxFileSize) {
     throw NotWrittenError(impl_->path,
@@ -495,7 +577,14 @@ FileIdentity IniFile::Save() {
                                          "reads back")
                               .arg(kMaxFileSize / (1024 * 1024)));
   }
-  return WriteFileDurably(impl_->path, rendered);
+  impl_->matchesFile = false;
+  const FileIdentity written = WriteFileDurably(impl_->path, rendered);
+  // Parsing these bytes would give the profile as it stands: writing it again renders the same
+  // file as rendering it from the parsed bytes would.
+  impl_->identity = written;
+  impl_->fileBytes = std::move(rendered);
+  impl_->matchesFile = true;
+  return written;
 }
 
 }  // namespace pelm

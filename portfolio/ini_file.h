@@ -39,6 +39,7 @@ class IniFile {
 
  private:
   struct Impl;
+  friend class ParsedFiles;
   std::unique_ptr<Impl> impl_;
 };
 

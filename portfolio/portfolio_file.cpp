@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "portfolio/errors.h"
 #include "portfolio/ini_file.h"
@@ -63,16 +64,30 @@ QString KeyName(int row, const StoredColumn& stored) {
   return key;
 }
 
+// The key names of a table, row by row, spelled once.
+template <size_t N>
+const std::vector<std::array<QString, N>>& KeyNames(const std::array<StoredColumn, N>& stored,
+                                                    int rows) {
+  static const std::vector<std::array<QString, N>> names = [&] {
+    std::vector<std::array<QString, N>> all(rows);
+    for (int row = 0; row < rows; ++row) {
+      for (size_t i = 0; i < N; ++i) all[row][i] = KeyName(row, stored[i]);
+    }
+    return all;
+  }();
+  return names;
+}
+
 template <size_t N>
 void LoadTable(const IniFile& ini, const QString& section,
                const std::array<StoredColumn, N>& stored, const NumberTexts& texts,
                TextTable& table) {
   std::array<QString, N> fallbacks;
   for (size_t i = 0; i < N; ++i) fallbacks[i] = FallbackText(stored[i].fallback, texts);
+  const auto& names = KeyNames(stored, table.RowCount());
   for (int row = 0; row < table.RowCount(); ++row) {
     for (size_t i = 0; i < N; ++i) {
-      table.SetCell(stored[i].column, row,
-                    ini.ReadString(section, KeyName(row, stored[i]), fallbacks[i]));
+      table.SetCell(stored[i].column, row, ini.ReadString(section, names[row][i], fallbacks[i]));
     }
   }
 }
@@ -80,9 +95,10 @@ void LoadTable(const IniFile& ini, const QString& section,
 template <size_t N>
 void SaveTable(IniFile& ini, const QString& section, const std::array<StoredColumn, N>& stored,
                const TextTable& table) {
+  const auto& names = KeyNames(stored, table.RowCount());
   for (int row = 0; row < table.RowCount(); ++row) {
-    for (const StoredColumn& column : stored) {
-      ini.WriteString(section, KeyName(row, column), table.Cell(column.column, row));
+    for (size_t i = 0; i < N; ++i) {
+      ini.WriteString(section, names[row][i], table.Cell(stored[i].column, row));
     }
   }
 }

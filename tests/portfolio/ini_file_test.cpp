@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <array>
 #include <functional>
+#include <vector>
 
 #include "portfolio/errors.h"
 #include "portfolio/file_test_support.h"
@@ -254,6 +256,49 @@ TEST(IniWrite, ChangesGoInPlaceAndNewKeysAfterTheirSection) {
             "n=v\r\n"
             "m=w\r\n");
   EXPECT_EQ(Entries(dir.path()), QStringList{"kept.ini"});
+}
+
+// The profile kept from the last read or save stands for the file parsed again: saves through it
+// write what saves from freshly read copies write. A change that was not saved, or a file changed
+// behind it (even in place, to the same size), is never taken for the file.
+TEST(IniWrite, RepeatedSavesMatchSavesFromAFreshRead) {
+  QTemporaryDir dir;
+  const QString kept = dir.filePath("kept.ini");
+  WriteBytes(kept, kHandMade);
+  const std::vector<std::vector<std::array<const char*, 3>>> rounds = {
+      {{"Keep", "alpha", "one"},
+       {"Last", "y", "new"},
+       {"New section", "n", "v"},
+       {"Empty", "e", "1"}},
+      {{"keep", "ALPHA", " two"},
+       {"Last", "y", "newer"},
+       {"New section", "m", "w"},
+       {"Third", "t", "3"},
+       {"Last", "z", "'q'"}},
+      {{"Keep", "beta", "b"}, {"new section", "N", "v2"}, {"Third", "u", "4"}},
+  };
+  for (size_t round = 0; round < rounds.size(); ++round) {
+    const QString fresh = dir.filePath(QStringLiteral("fresh%1.ini").arg(round));
+    WriteBytes(fresh, ReadBytes(kept));
+    for (const QString& path : {kept, fresh}) {
+      IniFile ini(path);
+      for (const auto& write : rounds[round]) ini.WriteString(write[0], write[1], write[2]);
+      ini.Save();
+    }
+    SCOPED_TRACE(round);
+    EXPECT_EQ(ReadBytes(kept), ReadBytes(fresh));
+  }
+
+  {
+    IniFile ini(kept);
+    ini.WriteString("Last", "y", "unsaved");
+  }
+  EXPECT_EQ(IniFile(kept).ReadString("Last", "y", "-"), "newer");
+
+  QByteArray edited = ReadBytes(kept);
+  edited.replace("newer", "NEWER");
+  WriteBytes(kept, edited);
+  EXPECT_EQ(IniFile(kept).ReadString("Last", "y", "-"), "NEWER");
 }
 
 TEST(IniWrite, ValuesReadBackAsWritten) {
