@@ -1,11 +1,19 @@
 #include "valuation/history.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <thread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "portfolio/errors.h"
 #include "portfolio/file_access.h"
@@ -52,7 +60,84 @@ QString ReadProblem(const FileContents& contents) {
   return contents.reason;
 }
 
+// Snapshots are never changed once written: what a file gave is kept by its path, size and times,
+// so that showing the history again only looks at the files. A file changed within the last
+// seconds is not kept: a change in the same tick of the file system's clock would not show in
+// its time.
+struct Stamp {
+  qint64 size = -1;
+  qint64 inode = 0;
+  qint64 modifiedNs = 0;
+  qint64 changedNs = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+constexpr qint64 kSettledNs = 2'000'000'000;
+
+std::optional<Stamp> StampOf(const QString& path) {
+#ifdef Q_OS_UNIX
+  struct stat info;
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return Stamp{qint64(info.st_size), qint64(info.st_ino), ns(info.st_mtim), ns(info.st_ctim)};
+#else
+  Q_UNUSED(path);
+  return std::nullopt;
+#endif
+}
+
+struct Remembered {
+  Stamp stamp;
+  std::optional<HistorySample> sample;
+  QString failure;
+};
+
+class ReadSnapshots {
+ public:
+  static ReadSnapshots& Instance() {
+    static ReadSnapshots snapshots;
+    return snapshots;
+  }
+
+  bool Recall(const Stamp& stamp, Snapshot& snapshot) {
+    const std::lock_guard lock(mutex_);
+    const auto found = files_.constFind(snapshot.path);
+    if (found == files_.cend() || !(found->stamp == stamp)) return false;
+    snapshot.sample = found->sample;
+    if (snapshot.sample) snapshot.sample->When = snapshot.when;
+    snapshot.failure = found->failure;
+    return true;
+  }
+
+  void Remember(const Stamp& stamp, const Snapshot& snapshot) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    if (now - std::max(stamp.modifiedNs, stamp.changedNs) < kSettledNs) return;
+    const std::lock_guard lock(mutex_);
+    files_.insert(snapshot.path, {stamp, snapshot.sample, snapshot.failure});
+  }
+
+  void Forget() {
+    const std::lock_guard lock(mutex_);
+    files_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  QHash<QString, Remembered> files_;
+};
+
+void ReadFromFile(Snapshot& snapshot);
+
 void Read(Snapshot& snapshot) {
+  const std::optional<Stamp> stamp = StampOf(snapshot.path);
+  if (stamp && ReadSnapshots::Instance().Recall(*stamp, snapshot)) return;
+  ReadFromFile(snapshot);
+  // Taken before reading: a file changed meanwhile is read again next time.
+  if (stamp) ReadSnapshots::Instance().Remember(*stamp, snapshot);
+}
+
+void ReadFromFile(Snapshot& snapshot) {
   FileContents contents = ReadFileBounded(snapshot.path);
   if (contents.status == FileContents::Missing) {
     snapshot.failure = QFileInfo(snapshot.path).isSymLink()
@@ -124,6 +209,10 @@ SnapshotHistory ReadSnapshotHistory(const QString& folder, const std::atomic<boo
     }
   }
   return history;
+}
+
+void ForgetReadSnapshots() {
+  ReadSnapshots::Instance().Forget();
 }
 
 HistorySample CurrentSample(const Portfolio& portfolio, const QDateTime& now) {

@@ -35,6 +35,10 @@ struct SnapshotHistory {
 // history. `stop` (may be null) is looked at between files: once true, reading ends early.
 SnapshotHistory ReadSnapshotHistory(const QString& folder, const std::atomic<bool>* stop = nullptr);
 
+// Snapshots already read are not read again while their files stay as they were; this forgets
+// them all (for measuring a first showing).
+void ForgetReadSnapshots();
+
 // What a snapshot taken at `now` would hold: a copy of the portfolio recalculated in memory.
 // Throws PelmError when the recalculation fails; the portfolio itself is not changed.
 HistorySample CurrentSample(const Portfolio& portfolio, const QDateTime& now);

@@ -301,6 +301,34 @@ TEST(SnapshotHistory, ManySnapshotsComeInTimeOrder) {
   }
 }
 
+// A snapshot already read is kept while its file stays as it was; one rewritten since, even to the
+// same size and with an old time, is read again, and so is one that went away.
+TEST(SnapshotHistory, ASnapshotChangedSinceTheLastShowingIsReadAgain) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("Shortcut 2024-01-01 [09-00].ini");
+  const QDateTime monthAgo = QDateTime::currentDateTime().addDays(-30);
+  const auto write = [&](const char* wallet, const QDateTime& modified) {
+    WriteFile(path, QByteArray("[Currency]\r\nKeeperRemain=") + wallet + "\r\n");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+  };
+  const auto wallet = [&] {
+    const SnapshotHistory history = ReadSnapshotHistory(dir.path());
+    return history.Samples.empty() ? -1.0L : history.Samples.front().FullTotalCurrency;
+  };
+  write("100", monthAgo);
+  EXPECT_EQ(wallet(), 100);
+  EXPECT_EQ(wallet(), 100);
+  write("200", monthAgo);  // the same size and time: only the change time tells
+  EXPECT_EQ(wallet(), 200);
+  write("300", monthAgo.addDays(-30));
+  EXPECT_EQ(wallet(), 300);
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(wallet(), -1);
+}
+
 TEST(CurrentSample, RecalculatesACopyAndLeavesTheWindowsPortfolioAlone) {
   Portfolio portfolio;
   LoadPortfolio(portfolio, QStringLiteral("/nonexistent/mypelm.ini"));
