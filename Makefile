@@ -47,9 +47,14 @@ format: deps
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELM_BUILD_TESTS=OFF -DPELM_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@uptime
 	@$(BENCH_BUILD)/bench/pelm_bench
 	@$(BENCH_BUILD)/bench/history_bench
 	@bench/startup.sh $(BENCH_BUILD)
+	@if command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bench/startup.sh $(BENCH_BUILD) 40 xcb; \
+	else echo "start-up at X: skipped (needs xvfb-run and dbus-run-session)"; fi
+	@uptime
 
 # Runs each fuzz target for FUZZ_SECONDS, starting from the committed corpus; new inputs go to
 # $(FUZZ_BUILD)/corpus, findings to $(FUZZ_BUILD)/findings.

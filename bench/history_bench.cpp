@@ -72,7 +72,9 @@ class SnapshotFolder {
       QFile file(folder_ + u'/' + SnapshotFileName(when));
       QByteArray contents = bytes;
       contents.replace("KeeperRemain=12500,50", "KeeperRemain=" + QByteArray::number(12500 + i));
-      if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size()) {
+      // Written when they are named, as snapshots are.
+      if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() ||
+          !file.setFileTime(when, QFileDevice::FileModificationTime)) {
         throw std::runtime_error("cannot write a snapshot");
       }
     }
@@ -94,9 +96,13 @@ const SnapshotFolder& FolderOf(int count) {
   return *folder;
 }
 
+// Every file read, as at the first showing.
 void BM_ReadSnapshotHistory(benchmark::State& state) {
   const SnapshotFolder& folder = FolderOf(int(state.range(0)));
   for (auto _ : state) {
+    state.PauseTiming();
+    ForgetReadSnapshots();
+    state.ResumeTiming();
     const SnapshotHistory history = ReadSnapshotHistory(folder.Folder());
     if (history.Samples.size() != size_t(state.range(0))) state.SkipWithError("snapshots lost");
     benchmark::DoNotOptimize(history);
@@ -105,8 +111,9 @@ void BM_ReadSnapshotHistory(benchmark::State& state) {
 BENCHMARK(BM_ReadSnapshotHistory)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // From the click to the picture: the snapshots read, "now" recalculated, the chart laid out and
-// painted at its size in the window.
-void BM_HistoryDrawn(benchmark::State& state) {
+// painted at its size in the window. The first showing reads every file; a second one finds the
+// files unchanged.
+void HistoryDrawn(benchmark::State& state, bool first) {
   const SnapshotFolder& folder = FolderOf(int(state.range(0)));
   const Portfolio window = FullPortfolio();
   HistoryChart chart;
@@ -115,13 +122,29 @@ void BM_HistoryDrawn(benchmark::State& state) {
   chart.setFont(font);
   chart.resize(447, 335);
   QImage image(chart.size(), QImage::Format_RGB32);
+  ForgetReadSnapshots();
+  if (!first) ReadSnapshotHistory(folder.Folder());
   for (auto _ : state) {
+    if (first) {
+      state.PauseTiming();
+      ForgetReadSnapshots();
+      state.ResumeTiming();
+    }
     chart.SetData(ReadHistoryChart(folder.Folder(), window, folder.Now()));
     chart.render(&image);
     benchmark::DoNotOptimize(image.bits());
   }
 }
-BENCHMARK(BM_HistoryDrawn)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryFirstShowing(benchmark::State& state) {
+  HistoryDrawn(state, true);
+}
+BENCHMARK(BM_HistoryFirstShowing)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_HistorySecondShowing(benchmark::State& state) {
+  HistoryDrawn(state, false);
+}
+BENCHMARK(BM_HistorySecondShowing)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pelm

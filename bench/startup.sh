@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Time from process start to the window shown: the main window over a full portfolio file against
-# a bare Qt window, both on the offscreen platform. Prints the medians of several runs.
-# Usage: bench/startup.sh [build folder with PELM_BUILD_BENCH=ON] [runs]
+# bare Qt windows built the same way (empty, one label, a table view with 60 labels), the four
+# taken in turn in every round so that all see the same machine. Prints the medians.
+# Usage: bench/startup.sh [build folder with PELM_BUILD_BENCH=ON] [runs] [Qt platform]
+# The platform is offscreen unless given (xcb needs a display, see `make bench`).
 set -euo pipefail
 build=$(cd "${1:-build-bench}" && pwd)
-runs=${2:-21}
+runs=${2:-40}
+platform=${3:-offscreen}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
+chmod 700 "$work"
+export QT_QPA_PLATFORM="$platform" XDG_RUNTIME_DIR="$work"
 
 # A full portfolio: all 12 instruments and 64 payments filled.
 {
@@ -35,17 +39,22 @@ measure() {  # prints one run's wall time in microseconds
 }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
-bare=() label=() main=()
+bare=() label=() table=() main=()
 for _ in $(seq "$runs"); do
   bare+=("$(measure "$build/bench/startup_bare")")
   label+=("$(measure "$build/bench/startup_bare" label)")
+  table+=("$(measure "$build/bench/startup_bare" table)")
   main+=("$(measure "$build/bench/startup_main" "$work/mypelm")")
 done
 b=$(printf '%s\n' "${bare[@]}" | median)
 l=$(printf '%s\n' "${label[@]}" | median)
+t=$(printf '%s\n' "${table[@]}" | median)
 m=$(printf '%s\n' "${main[@]}" | median)
-echo "bare Qt window, empty:      ${b} us (median of $runs)"
-echo "bare Qt window, one label:  ${l} us"
-echo "main window, full file:     ${m} us"
-awk -v b="$b" -v l="$l" -v m="$m" \
-  'BEGIN { printf "ratio to the labelled window: %.2f, to the empty one: %.2f\n", m / l, m / b }'
+echo "start-up on $platform, median of $runs rounds:"
+echo "  bare Qt window, empty:              ${b} us"
+echo "  bare Qt window, one label:          ${l} us"
+echo "  bare Qt window, table and 60 labels: ${t} us"
+echo "  main window, full file:             ${m} us"
+awk -v b="$b" -v l="$l" -v t="$t" -v m="$m" 'BEGIN {
+  printf "  ratio to the one-label window: %.2f, to the table window: %.2f, to the empty one: %.2f\n",
+    m / l, m / t, m / b }'
