@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QScreen>
 #include <QShortcut>
 #include <cstdio>
@@ -138,6 +139,25 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FormShow() {
+  // The figures are in the first frame; the file is written right after it.
+  startSavePending_ = guard_([this] {
+    table_->Recalculate();
+    table_->PelmGridSelectCell(0);
+  });
+}
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::Paint && startSavePending_ && !startSaveQueued_) {
+    startSaveQueued_ = true;
+    // Children paint after the window itself: queued, the save waits for the whole frame.
+    QMetaObject::invokeMethod(this, &TMainForm::SaveAtStart, Qt::QueuedConnection);
+  }
+  return QWidget::event(event);
+}
+
+void TMainForm::SaveAtStart() {
+  if (!startSavePending_) return;  // a close has saved already
+  startSavePending_ = false;
   guard_([this] {
     try {
       table_->RecalculateAndSave(iniPath_);
@@ -145,7 +165,6 @@ void TMainForm::FormShow() {
       // The start has already said why this file is not saved; say it once.
       if (portfolio_.UnreadFile.isEmpty()) throw;
     }
-    table_->PelmGridSelectCell(0);
   });
 }
 
@@ -159,6 +178,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormDestroy(bool mayAsk) {
+  startSavePending_ = false;
   if (!mayAsk) {
     // Nobody is there to answer: save what can be saved, say on the error stream what could
     // not be, and end.

@@ -39,6 +39,7 @@ class TMainForm : public QWidget {
   bool FormDestroy(bool mayAsk);
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -46,6 +47,7 @@ class TMainForm : public QWidget {
  private:
   void ConnectHandlers();
   void ConnectKeys();
+  void SaveAtStart();
 
   std::unique_ptr<Ui::TMainForm> ui_;
   Environment env_;
@@ -60,6 +62,10 @@ class TMainForm : public QWidget {
   std::unique_ptr<ToolColumn> tools_;
 
   bool shown_ = false;
+  // The start writes the file right after the window's first frame, so the disk does not hold
+  // the window back.
+  bool startSavePending_ = false;
+  bool startSaveQueued_ = false;
   bool askOnClose_ = true;
   bool closing_ = false;
 };

@@ -224,8 +224,12 @@ void TableView::ReloadFromFile() {
   LoadPortfolio(portfolio_, portfolio_.File);
   ShowLoaded();
   // Figures as the file's own cells give them; nothing is written.
+  Recalculate();
+}
+
+void TableView::Recalculate() {
   try {
-    Recalculate(portfolio_);
+    pelm::Recalculate(portfolio_);
     ShowTotals(true);
   } catch (const PelmError&) {
     ShowTotals(false);

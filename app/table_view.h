@@ -44,6 +44,8 @@ class TableView : public QObject, private DetailPanelView {
   enum class ChangedFile { Ask, Refuse };
   // Recalculates, saves to `path` and shows the totals (as far as the recalculation came).
   void RecalculateAndSave(const QString& path, ChangedFile changed = ChangedFile::Ask);
+  // Recalculates and shows the totals and the detail panel; writes nothing.
+  void Recalculate();
 
   void PelmGridDblClick();
   void PelmGridSelectCell(int row);

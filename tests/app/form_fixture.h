@@ -31,6 +31,7 @@ struct FormTestAccess {
   static DividendView& Dividends(TMainForm& form) { return *form.dividends_; }
   static ChartView& Charts(TMainForm& form) { return *form.charts_; }
   static ToolColumn& Tools(TMainForm& form) { return *form.tools_; }
+  static bool StartSavePending(const TMainForm& form) { return form.startSavePending_; }
 };
 
 namespace testing {
@@ -115,6 +116,8 @@ class FormTest : public ::testing::Test {
     env.makesShortcutsFolder = makesShortcutsFolder;
     form = std::make_unique<TMainForm>(env);
     form->show();
+    // The start writes the file right after the first frame.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !FormTestAccess::StartSavePending(*form); }));
     return *form;
   }
 

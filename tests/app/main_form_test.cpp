@@ -1,3 +1,5 @@
+#include <errno.h>
+
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -5,6 +7,7 @@
 
 #include "app/grid_model.h"
 #include "form_fixture.h"
+#include "portfolio/file_calls.h"
 #include "portfolio/ini_file.h"
 
 namespace pelm::testing {
@@ -48,6 +51,56 @@ TEST_F(FormTest, FirstStartShowsDefaultsAndCreatesTheFile) {
       file.contains("[Currency]\r\nFullTotalCurrency=0\r\nTotalDividents=0\r\n"
                     "KeeperRemain=0,00\r\n"));
   EXPECT_TRUE(boxes->errors.empty());
+}
+
+// The disk does not hold the first frame back: it shows the figures, and the file is written
+// right after it.
+TEST_F(FormTest, TheStartSaveFollowsTheFirstFrameWhichShowsTheFigures) {
+  WriteIni(FiveHoldingsIni());
+  bool seen = false;
+  QByteArray file;
+  QString pies;
+  struct FirstFrame : QObject {
+    std::function<void()> seen;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (seen && event->type() == QEvent::Paint && qobject_cast<TMainForm*>(watched)) {
+        seen();
+        seen = nullptr;
+      }
+      return false;
+    }
+  } firstFrame;
+  firstFrame.seen = [&] {
+    seen = true;
+    file = ReadIni();
+    pies = ui().TotalPies->text();
+  };
+  qApp->installEventFilter(&firstFrame);
+  Open();
+  qApp->removeEventFilter(&firstFrame);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(pies, QStringLiteral("15"));
+  EXPECT_EQ(file, FiveHoldingsIni());
+  EXPECT_TRUE(ReadIni().contains("[Currency]\r\nFullTotalCurrency=150\r\n"));
+  EXPECT_TRUE(boxes->errors.empty());
+}
+
+// Written after the first frame, a start save that fails still says so.
+TEST_F(FormTest, AStartSaveThatCannotBeWrittenShowsItsBox) {
+  WriteIni(FiveHoldingsIni());
+  struct SyncFails {
+    SyncFails() {
+      fileCalls.fdatasync = [](int) {
+        errno = EIO;
+        return -1;
+      };
+    }
+    ~SyncFails() { fileCalls = RealFileCalls(); }
+  } fault;
+  Open();
+  ASSERT_EQ(boxes->errors.size(), 1u);
+  EXPECT_TRUE(boxes->errors[0].contains(IniFile()));
+  EXPECT_EQ(ReadIni(), FiveHoldingsIni());
 }
 
 TEST_F(FormTest, GridsShowTheTablesThroughACheckedModel) {
