@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <algorithm>
 
 #include "portfolio/errors.h"
@@ -88,15 +88,38 @@ QString TempName(const QString& fileName) {
   return u'.' + TempStem(fileName) + kTempMark + QString::number(::getpid()) + u'-' + tag;
 }
 
+// Whether `tail` is what follows the mark in our temporary names: a process number (1 to 10
+// digits, no leading zero), a hyphen and a tag of six lower-case letters or digits.
+bool IsTempTail(QStringView tail) {
+  const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  qsizetype digits = 0;
+  while (digits < tail.size() && digit(tail[digits])) ++digits;
+  if (digits == 0 || digits > 10 || tail[0] == u'0') return false;
+  if (tail.size() != digits + 7 || tail[digits] != u'-') return false;
+  for (const QChar c : tail.sliced(digits + 1)) {
+    if (!digit(c) && !(c >= u'a' && c <= u'z')) return false;
+  }
+  return true;
+}
+
 // The stem of the file an entry of the folder would be a temporary file of; empty when the name
 // is not exactly one of ours (nothing may follow the tag, not even a line feed).
 QString TempNameStem(const QString& entry) {
-  static const QRegularExpression tail(
-      QRegularExpression::anchoredPattern(QStringLiteral("[1-9][0-9]{0,9}-[a-z0-9]{6}")));
+  if (!entry.startsWith(u'.')) return {};
   const qsizetype mark = entry.lastIndexOf(kTempMark);
-  if (mark < 2 || !entry.startsWith(u'.')) return {};
-  if (!tail.match(QStringView(entry).sliced(mark + kTempMark.size())).hasMatch()) return {};
+  if (mark < 2 || !IsTempTail(QStringView(entry).sliced(mark + kTempMark.size()))) return {};
   return entry.sliced(1, mark - 1);
+}
+
+// Calls `visit` with the name of each file in `folder`, in no order: a start with a thousand
+// snapshots sorts none of them.
+template <typename Visit>
+void ForEachFile(const QString& folder, Visit visit) {
+  QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+  while (entries.hasNext()) {
+    entries.next();
+    visit(entries.fileName());
+  }
 }
 
 FileIdentity IdentityFrom(const struct stat& info) {
@@ -310,15 +333,15 @@ void RemoveSaveLeftovers(const QString& path) {
   const QString stem = TempStem(target.fileName());
   const QString folder = target.absolutePath();
   // No wildcard: a file name may hold the pattern's own special characters.
-  for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+  ForEachFile(folder, [&](const QString& entry) {
     if (TempNameStem(entry) == stem) RemoveIfLeftover(folder, entry);
-  }
+  });
 }
 
 void RemoveSaveLeftoversIn(const QString& folder) {
-  for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+  ForEachFile(folder, [&](const QString& entry) {
     if (!TempNameStem(entry).isEmpty()) RemoveIfLeftover(folder, entry);
-  }
+  });
 }
 
 }  // namespace pelm

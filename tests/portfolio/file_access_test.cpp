@@ -283,6 +283,11 @@ TEST(SaveLeftovers, OnlyUnlockedTemporaryFilesOfOurExactNameAreRemoved) {
       {".mypelm.ini~pelm-save-99999-a1b2c3d", false},
       {".mypelm.ini~pelm-save-99999-A1B2C3", false},
       {".mypelm.ini~pelm-save-099999-a1b2c3", false},
+      {".mypelm.ini~pelm-save-4294967295-a1b2c3", true},  // the longest process number
+      {".mypelm.ini~pelm-save-42949672950-a1b2c3", false},
+      {".mypelm.ini~pelm-save--a1b2c3", false},
+      {".mypelm.ini~pelm-save-99999_a1b2c3", false},
+      {".mypelm.ini~pelm-save-99999-a1b-c3", false},
       {".other.ini~pelm-save-99999-a1b2c3", false},
       {"mypelm.ini~pelm-save-99999-a1b2c3", false},
       {".xmypelm.ini~pelm-save-99999-a1b2c3", false},
