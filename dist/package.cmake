@@ -1,8 +1,9 @@
-# `make package`: a Debian package whose dependencies dpkg-shlibdeps reads from the binary.
+# `make package`: a Debian package whose dependencies dpkg-shlibdeps reads from the binary. The
+# project packages itself, so the package is native: its version is the program's, with no
+# Debian revision.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mypelm)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_DEBIAN_PACKAGE_RELEASE ${PELM_DEB_RELEASE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "portfolio of exchange instruments with dividends")
 # The long description, under the summary line.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION

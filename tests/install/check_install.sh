@@ -63,7 +63,7 @@ options=$("$prefix/bin/mypelm" --help | grep -oE '^ +(-[^ ]+, )*--[a-z-]+' | gre
 for option in $options; do
   grep -qF -- "\\-\\-${option#--}" <<<"$page" || fail "the manual page does not name $option"
 done
-for doc in copyright changelog.Debian.gz; do
+for doc in copyright changelog.gz; do
   [ -s "$prefix/share/doc/mypelm/$doc" ] || fail "no $prefix/share/doc/mypelm/$doc"
 done
 
