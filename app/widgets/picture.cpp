@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "packed_picture.h"
 #include "repaint.h"
 
 namespace pelm {
@@ -19,7 +20,13 @@ namespace {
 // Reads a picture in the format its suffix names. Without format detection Qt does not load every
 // image plugin to ask whether it can read the file, which would cost several milliseconds at start.
 QPixmap ReadPicture(const QString& path) {
-  QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+  const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+  if (format == "pix") {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QPixmap::fromImage(UnpackPicture(file.readAll()));
+  }
+  QImageReader reader(path, format);
   reader.setAutoDetectImageFormat(false);
   return QPixmap::fromImage(reader.read());
 }

@@ -1,5 +1,6 @@
 #include "charts/chart.h"
 #include "form_fixture.h"
+#include "picture.h"
 
 namespace pelm::testing {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(ChartViewTest, ToolPressedWhileTheChartShowsLeavesTheKeptPictureAlone) {
   }
   Charts().StatisticClick();
   EXPECT_EQ(ui().Statistic->pixmap().toImage(), normal);
-  EXPECT_EQ(ui().Notopad->pixmap().toImage(), QPixmap(":/images/notopad.png").toImage());
+  EXPECT_EQ(ui().Notopad->pixmap().toImage(), LoadPicture(":/images/notopad.pix", 1).toImage());
 }
 
 // Twelve held instruments with long names: whichever measure or kind is drawn, no mark lies under

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRadioButton>
@@ -15,6 +18,21 @@
 
 namespace pelm {
 namespace {
+
+// The program carries its pictures as decoded pixels: each shows exactly what its image file
+// holds, the 2x variants included.
+TEST(DesignPictures, AreTheirImageFilesPixelForPixel) {
+  const QDir images(QStringLiteral(PELM_TEST_DATA_DIR "/../../resources/images"));
+  const QStringList files = images.entryList({"*.png", "*.bmp"}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const QString packed = ":/images/" + QFileInfo(file).completeBaseName() + ".pix";
+    const QImage shown = LoadPicture(packed, 1).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, QPixmap::fromImage(QImage(images.filePath(file))).toImage());
+  }
+}
 
 // The client area, closed and with the dividend panel open.
 const QRect kClosedArea(0, 0, 617, 388);

@@ -13,6 +13,7 @@
 
 #include "bevel.h"
 #include "file_list.h"
+#include "packed_picture.h"
 #include "picture.h"
 #include "shape.h"
 
@@ -183,6 +184,31 @@ TEST(LoadPictureTest, TwoXPictureFillsItsLogicalPlaceWhenDrawn) {
   picture.setPixmap(LoadPicture(temp.filePath("dot.png"), 2));
   EXPECT_EQ(PixelAt(picture, 1, 1), qRgb(0, 0, 255));
   EXPECT_NE(PixelAt(picture, 3, 3), qRgb(0, 0, 255)) << "2x picture drawn at its device size";
+}
+
+// A packed picture comes back as it went in; anything short of a whole one reads as none.
+TEST(PackedPictureTest, RoundTripsAndRefusesDamagedData) {
+  QImage image(3, 2, QImage::Format_ARGB32);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) image.setPixel(x, y, qRgba(10 * x, 20 * y, 7, 50 + x + y));
+  }
+  const QByteArray packed = PackPicture(image);
+  EXPECT_EQ(UnpackPicture(packed), image);
+  EXPECT_TRUE(PackPicture(image.convertToFormat(QImage::Format_Indexed8)).isEmpty());
+
+  QByteArray otherFormat = packed;
+  otherFormat[12] = char(QImage::Format_Indexed8);
+  QByteArray otherMagic = packed;
+  otherMagic[0] = 'Q';
+  const struct {
+    const char* name;
+    QByteArray data;
+  } damaged[] = {
+      {"cut short", packed.chopped(1)}, {"too long", packed + "x"},
+      {"header only", packed.left(16)}, {"another format", otherFormat},
+      {"another magic", otherMagic},
+  };
+  for (const auto& c : damaged) EXPECT_TRUE(UnpackPicture(c.data).isNull()) << c.name;
 }
 
 // --- PelmFileList ------------------------------------------------------------------------------
