@@ -10,6 +10,7 @@ namespace {
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 const QString kFile = QStringLiteral("file");
+const QString kExport = QStringLiteral("export");
 
 // Options the application object reads and removes itself.
 const char* const kQtValueOptions[] = {
@@ -28,6 +29,10 @@ void AddOptions(QCommandLineParser& parser) {
                     QStringLiteral("Keeps the portfolio in the INI file <path>; snapshots go to "
                                    "the Shortcuts folder beside it."),
                     QStringLiteral("path")});
+  parser.addOption({kExport,
+                    QStringLiteral("Writes a report of the portfolio to <report> (.pdf or .csv) "
+                                   "and ends, without a window. Nothing else is written."),
+                    QStringLiteral("report")});
   for (const char* name : kQtValueOptions) {
     QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
     option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -71,8 +76,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   } else if (parser.isSet(kFile) && parser.value(kFile).isEmpty()) {
     line.action = CommandLine::Action::Error;
     line.error = QStringLiteral("The file given with --file has no name.");
+  } else if (parser.isSet(kExport)) {
+    line.action = CommandLine::Action::Export;
   }
   line.file = parser.value(kFile);
+  line.report = parser.value(kExport);
   return line;
 }
 

@@ -8,10 +8,11 @@
 namespace pelm {
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, Error };
+  enum class Action { Run, Help, Version, Export, Error };
   Action action = Action::Run;
-  QString file;   // --file, as typed; empty when not given
-  QString error;  // the parser's message for Error
+  QString file;    // --file, as typed; empty when not given
+  QString report;  // --export, as typed
+  QString error;   // the parser's message for Error
 };
 
 // Reads the arguments (the program's name first) without needing an application object, so

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -10,6 +11,7 @@
 #include "app/instance_lock.h"
 #include "app/main_form.h"
 #include "app/quit_on_signals.h"
+#include "app/report_export.h"
 #include "app/run_window.h"
 #include "app/translations.h"
 #include "app/widgets/caret_rest.h"
@@ -28,6 +30,31 @@ QString ExecutablePath(const QString& argv0) {
   if (!self.isEmpty()) return self;
 #endif
   return QFileInfo(argv0).absoluteFilePath();
+}
+
+// Writes the report and ends: no window, nothing written but the report. A PDF draws the
+// chart view's widgets, so it needs their application object, on the offscreen platform unless
+// another was asked for: it shows nothing, and it works without a display.
+int Export(int argc, char** argv, const pelm::CommandLine& line, const QString& programName,
+           const QString& executablePath) {
+  const pelm::DataLocation location = pelm::ChooseDataLocation(executablePath, line.file);
+  const auto run = [&] {
+    return pelm::ExportReport(line.report, location.iniPath, location.shortcutsFolder,
+                              QDateTime::currentDateTime());
+  };
+  pelm::ExportResult result;
+  if (pelm::ReportTypeOf(line.report) == pelm::ReportType::Pdf) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    result = run();
+  } else {
+    QCoreApplication app(argc, argv);
+    result = run();
+  }
+  if (!result.message.isEmpty()) {
+    Print(stderr, programName + QStringLiteral(": ") + result.message + u'\n');
+  }
+  return result.exitCode;
 }
 
 }  // namespace
@@ -58,6 +85,8 @@ int main(int argc, char** argv) {
                         pelm::HelpText(programName, location));
       return 2;
     }
+    case pelm::CommandLine::Action::Export:
+      return Export(argc, argv, line, programName, ExecutablePath(arguments.value(0)));
     case pelm::CommandLine::Action::Run:
       break;
   }

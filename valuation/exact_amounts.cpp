@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "portfolio/digit_groups.h"
 #include "portfolio/errors.h"
 
 namespace pelm {
@@ -51,6 +52,12 @@ ExactRow RowOf(const ExactReader& read, int row) {
     r.DividendYield = *Percent(r.DividendWait, r.UnitBuy, kYieldSumPlaces);
   }
   return r;
+}
+
+// Past 38 digits there is no exact figure to group.
+QString Grouped(const QString& plain, QChar separator) {
+  if (plain.isEmpty()) return QStringLiteral("не помещается в 38 цифр");
+  return GroupThousands(plain, separator);
 }
 
 }  // namespace
@@ -113,6 +120,19 @@ QString PlainCountText(const Decimal& value, QChar separator) {
 
 QString PlainPercentText(const std::optional<Decimal>& value, QChar separator) {
   return value ? value->PlainText(kExactPercentPlaces, separator) : QString();
+}
+
+QString ExactAmountText(const Decimal& value, QChar separator) {
+  return Grouped(PlainAmountText(value, separator), separator);
+}
+
+QString ExactCountText(const Decimal& value, QChar separator) {
+  return Grouped(PlainCountText(value, separator), separator);
+}
+
+QString ExactPercentText(const std::optional<Decimal>& value, QChar separator) {
+  if (!value) return QStringLiteral("—");
+  return Grouped(PlainPercentText(value, separator), separator) + QStringLiteral(" %");
 }
 
 }  // namespace pelm

@@ -57,9 +57,15 @@ struct ExactAmounts {
 // error at a text that is not a number, as the recalculation would.
 ExactAmounts ComputeExactAmounts(const Portfolio& portfolio);
 
-// How an exact figure is written: amounts with at least two places, counts with none, each with
-// every further place it has; percentages with their two. No grouping, no " %": plain numbers
-// for spreadsheets. Empty for a missing figure or one too long for exact arithmetic.
+// How an exact figure is shown: amounts with at least two places, counts with none, each with
+// every further place it has, percentages with their two and " %"; thousands grouped. A figure
+// too long for exact arithmetic says so; a missing percentage is "—".
+QString ExactAmountText(const Decimal& value, QChar separator);
+QString ExactCountText(const Decimal& value, QChar separator);
+QString ExactPercentText(const std::optional<Decimal>& value, QChar separator);
+
+// The same as plain numbers for spreadsheets: no grouping, no " %". Empty for a missing figure or
+// one too long for exact arithmetic.
 QString PlainAmountText(const Decimal& value, QChar separator);
 QString PlainCountText(const Decimal& value, QChar separator);
 QString PlainPercentText(const std::optional<Decimal>& value, QChar separator);

@@ -6,87 +6,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "valuation/exact_amounts.h"
+
 namespace pelm {
-
-namespace {
-
-// More places than any typed price needs; a longer tail is noise, not a figure.
-constexpr int kMaxDecimals = 8;
-
-// The decimal places a number text carries: the digits after its separator, less an exponent.
-int Decimals(const QString& text) {
-  qsizetype exponentAt = text.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive);
-  if (exponentAt < 0) exponentAt = text.size();
-  const qsizetype separatorAt = std::max(text.lastIndexOf(QLatin1Char(','), exponentAt - 1),
-                                         text.lastIndexOf(QLatin1Char('.'), exponentAt - 1));
-  int places = separatorAt < 0 ? 0 : static_cast<int>(exponentAt - separatorAt - 1);
-  if (exponentAt < text.size()) places -= text.mid(exponentAt + 1).toInt();
-  return std::clamp(places, 0, kMaxDecimals);
-}
-
-// A value with the decimal places it needs.
-struct Exact {
-  long double Value = 0;
-  int Places = 0;
-
-  Exact& operator+=(const Exact& other) {
-    Value += other.Value;
-    Places = std::max(Places, other.Places);
-    return *this;
-  }
-  Exact operator-(const Exact& other) const {
-    return {Value - other.Value, std::max(Places, other.Places)};
-  }
-};
-
-class ExactSums {
- public:
-  explicit ExactSums(const Portfolio& portfolio) : p_(portfolio) {}
-
-  Exact Text(const QString& text) const { return {p_.Texts.ParseNumber(text), Decimals(text)}; }
-  Exact Cell(int column, int row) const { return Text(p_.PelmGrid.Cell(column, row)); }
-
-  Exact Column(int column) const {
-    Exact sum;
-    for (int row = 0; row < Pelm::kRows; ++row) sum += Cell(column, row);
-    return sum;
-  }
-
-  // The first-purchase total multiplies the typed texts; a product carries both factors' places.
-  Exact FirstPurchase() const {
-    Exact sum;
-    for (int row = 0; row < Pelm::kRows; ++row) {
-      const Exact price = Cell(Pelm::BuyFirst, row);
-      const Exact number = Cell(Pelm::Number, row);
-      sum += {price.Value * number.Value, std::min(price.Places + number.Places, kMaxDecimals)};
-    }
-    return sum;
-  }
-
-  Exact Dividents() const {
-    Exact sum;
-    for (int row = 0; row < Dividents::kRows; ++row) {
-      sum += Text(p_.DividentsGrid.Cell(Dividents::Amount, row));
-    }
-    return sum;
-  }
-
-  // The wallet as typed plus the holdings at the buying price.
-  Exact FullTotal(const Exact& buy) const {
-    Exact full = Text(p_.KeeperRemain);
-    full += buy;
-    return full;
-  }
-
-  QString Written(const Exact& exact) const {
-    return GroupedText(exact.Value, exact.Places, p_.Texts.Separator());
-  }
-
- private:
-  const Portfolio& p_;
-};
-
-}  // namespace
 
 QString GroupedText(long double value, int decimals, QChar separator) {
   if (!std::isfinite(value)) return {};
@@ -106,30 +28,27 @@ QString GroupedText(long double value, int decimals, QChar separator) {
 }
 
 ExactTotals ComputeExactTotals(const Portfolio& portfolio) {
-  const ExactSums sums(portfolio);
-  const Exact first = sums.FirstPurchase();
-  const Exact buy = sums.Column(Pelm::PriceCurrentBuy);
-  const Exact sell = sums.Column(Pelm::PriceCurrentSell);
+  const ExactAmounts a = ComputeExactAmounts(portfolio);
+  const QChar s = portfolio.Texts.Separator();
   ExactTotals exact;
-  exact.TotalPies = sums.Written(sums.Column(Pelm::Number));
-  exact.TotalPriceFirst = sums.Written(first);
-  exact.TotalPriceCurrentBuy = sums.Written(buy);
-  exact.TotalPriceCurrentSell = sums.Written(sell);
-  exact.TotalProfitilityBuy = sums.Written(buy - first);
-  exact.TotalProfitilitySell = sums.Written(sell - first);
-  exact.DividendsTotal = sums.Written(sums.Column(Pelm::DividendSum));
-  exact.TotalDividents = sums.Written(sums.Dividents());
-  exact.FullTotalCurrency = sums.Written(sums.FullTotal(buy));
+  exact.TotalPies = ExactCountText(a.TotalPies, s);
+  exact.TotalPriceFirst = ExactAmountText(a.TotalPriceFirst, s);
+  exact.TotalPriceCurrentBuy = ExactAmountText(a.TotalPriceCurrentBuy, s);
+  exact.TotalPriceCurrentSell = ExactAmountText(a.TotalPriceCurrentSell, s);
+  exact.TotalProfitilityBuy = ExactAmountText(a.TotalProfitilityBuy, s);
+  exact.TotalProfitilitySell = ExactAmountText(a.TotalProfitilitySell, s);
+  exact.DividendsTotal = ExactAmountText(a.DividendsTotal, s);
+  exact.TotalDividents = ExactAmountText(a.TotalDividents, s);
+  exact.FullTotalCurrency = ExactAmountText(a.FullTotalCurrency, s);
   return exact;
 }
 
 long double ExactFullTotalCurrency(const Portfolio& portfolio) {
-  const ExactSums sums(portfolio);
-  return sums.FullTotal(sums.Column(Pelm::PriceCurrentBuy)).Value;
+  return ComputeExactAmounts(portfolio).FullTotalCurrency.ToLongDouble();
 }
 
 long double ExactTotalDividents(const Portfolio& portfolio) {
-  return ExactSums(portfolio).Dividents().Value;
+  return ComputeExactAmounts(portfolio).TotalDividents.ToLongDouble();
 }
 
 }  // namespace pelm

@@ -7,9 +7,8 @@
 
 namespace pelm {
 
-// The values the total captions round, for a reader who wants every digit: each is taken in
-// extended precision from the same texts the recalculation reads, and written with as many
-// decimals as those texts carry, thousands grouped. The percentages are not sums and have none.
+// The exact amounts the total captions round, for a reader who wants every digit: from the typed
+// texts, thousands grouped. The percentages are not sums and have none here.
 struct ExactTotals {
   QString TotalPies;
   QString TotalPriceFirst;
@@ -22,12 +21,12 @@ struct ExactTotals {
   QString FullTotalCurrency;
 };
 
-// From the texts as the last recalculation left them. Throws PelmError at a text that is not a
-// number, where the recalculation itself would have stopped.
+// From the typed texts as the last recalculation left them. Throws PelmError at a text that is
+// not a number, where the recalculation itself would have stopped.
 ExactTotals ComputeExactTotals(const Portfolio& portfolio);
 
-// The same two sums as numbers, for drawing them: the wallet plus the holdings at the buying
-// price (FullTotalCurrency) and every dividend received (TotalDividents). Throw as above.
+// Two of them as numbers, for drawing them: the wallet plus the holdings at the buying price
+// (FullTotalCurrency) and every dividend received (TotalDividents). Throw as above.
 long double ExactFullTotalCurrency(const Portfolio& portfolio);
 long double ExactTotalDividents(const Portfolio& portfolio);
 

@@ -28,12 +28,15 @@ TEST(CommandLine, ReadsItsOptionsAndLetsQtsOwnPass) {
       {{"portfolio.ini"}, Action::Error, {}, "Unexpected argument 'portfolio.ini'."},
       {{"--file"}, Action::Error, {}, "Missing value after '--file'."},
       {{"--file="}, Action::Error, {}, "The file given with --file has no name."},
+      {{"--export", "r.pdf", "--file", "p.ini"}, Action::Export, "p.ini", {}},
+      {{"--export=r.txt"}, Action::Export, {}, {}},  // the type is judged when exporting
+      {{"--export"}, Action::Error, {}, "Missing value after '--export'."},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(QStringList{"mypelm"} + c.arguments);
     const std::string trace = c.arguments.join(u' ').toStdString();
     EXPECT_EQ(line.action, c.action) << trace;
-    if (c.action == Action::Run) {
+    if (c.action == Action::Run || c.action == Action::Export) {
       EXPECT_EQ(line.file, c.file) << trace;
     }
     EXPECT_EQ(line.error, c.error) << trace;
@@ -48,7 +51,7 @@ TEST(CommandLine, HelpTellsWhereThePortfolioIs) {
   const QString help = HelpText(QStringLiteral("mypelm"), location);
   EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: mypelm [options]\n"))) << help.toStdString();
   for (const char* part :
-       {"--file <path>", "--help", "--version",
+       {"--file <path>", "--export <report>", "--help", "--version",
         "Portfolio file (in your data folder): /home/u/.local/share/mypelm/mypelm.ini\n",
         "Snapshots: /home/u/.local/share/mypelm/Shortcuts\n"}) {
     EXPECT_TRUE(help.contains(QString::fromUtf8(part))) << part << "\n" << help.toStdString();

@@ -189,9 +189,10 @@ TEST_F(FiguresTest, TotalsShowTheExactSumsOfTheirColumnsOnHover) {
     for (int row = 0; row < 12; ++row) {
       pies += Cell(1, row).toLongLong();
       first += Cents(Cell(2, row)) * Cell(1, row).toLongLong();
-      buy += Cents(Cell(6, row));
-      sell += Cents(Cell(7, row));
-      dividends += Cents(Cell(11, row));
+      // The typed figures, not the cells' five digits.
+      buy += Cents(Cell(3, row)) * Cell(1, row).toLongLong();
+      sell += Cents(Cell(4, row)) * Cell(1, row).toLongLong();
+      dividends += Cents(Cell(10, row)) * Cell(1, row).toLongLong();
     }
     qint64 received = 0;
     for (int row = 0; row < 64; ++row) received += Cents(Data().DividentsGrid.Cell(1, row));

@@ -43,9 +43,9 @@ Portfolio Filled() {
   return p;
 }
 
-// Each total carries the places of the texts it adds: a product those of both factors, a
-// scientific text none below its last digit.
-TEST(ExactTotalsTest, CarryThePlacesOfTheTextsTheyAdd) {
+// The totals are exact sums of the typed figures, not of the rounded cells: 1,5 x 123456 is
+// 185184 where its cell shows 1,8518E5. Groups are split by no-break spaces.
+TEST(ExactTotalsTest, AddTheTypedFiguresNotTheCells) {
   Portfolio p = Filled();
   p.PelmGrid.SetCell(Pelm::Number, 0, QStringLiteral("900"));
   p.PelmGrid.SetCell(Pelm::BuyFirst, 0, QStringLiteral("0,031"));
@@ -58,11 +58,11 @@ TEST(ExactTotalsTest, CarryThePlacesOfTheTextsTheyAdd) {
   ASSERT_EQ(p.PelmGrid.Cell(Pelm::PriceCurrentBuy, 1), QStringLiteral("1,8518E5"));
 
   const ExactTotals exact = ComputeExactTotals(p);
-  EXPECT_EQ(exact.TotalPies.toStdString(), "901,5");
-  EXPECT_EQ(exact.TotalPriceFirst.toStdString(), "185\u00A0211,900");      // 27,900 + 185184,0
-  EXPECT_EQ(exact.TotalPriceCurrentBuy.toStdString(), "185\u00A0201,60");  // 21,60 + 1,8518E5
-  EXPECT_EQ(exact.TotalProfitilityBuy.toStdString(), "-10,300");
-  EXPECT_EQ(exact.FullTotalCurrency.toStdString(), "200\u00A0432,35");
+  EXPECT_EQ(exact.TotalPies, QStringLiteral("901,5"));
+  EXPECT_EQ(exact.TotalPriceFirst, QStringLiteral("185\u00A0211,90"));       // 27,9 + 185184
+  EXPECT_EQ(exact.TotalPriceCurrentBuy, QStringLiteral("185\u00A0205,60"));  // 21,6 + 185184
+  EXPECT_EQ(exact.TotalProfitilityBuy, QStringLiteral("-6,30"));
+  EXPECT_EQ(exact.FullTotalCurrency, QStringLiteral("200\u00A0436,35"));
 }
 
 TEST(ExactTotalsTest, StopAtATextThatIsNotANumber) {

@@ -83,8 +83,7 @@ Portfolio Recalculated(const Typed& typed) {
   return portfolio;
 }
 
-// The numbers behind the totals' tooltips: what the captions round, with every digit the texts
-// carry.
+// The numbers behind the totals' tooltips: the exact sums the captions round.
 TEST(ExactTotals, AsNumbersAreWhatTheTooltipsShow) {
   struct Case {
     Typed typed;
@@ -101,8 +100,8 @@ TEST(ExactTotals, AsNumbersAreWhatTheTooltipsShow) {
        "19\u00A0064,25",
        1342.26L,
        "1\u00A0342,26"},
-      // The holding enters as its cell shows it, 123460 rather than 123456.
-      {{".", "100,5", {{"2", "61728"}}, {}}, 123560.5L, "1.2356E5", "123,560.50", 0, "0.00"},
+      // The holding enters exactly, 123456, where its cell shows 1.2346E5.
+      {{".", "100,5", {{"2", "61728"}}, {}}, 123556.5L, "1.2356E5", "123,556.50", 0, "0.00"},
       // Every digit of the wallet and the dividends, where the captions keep five.
       {{",", "12345678,91", {}, {"0,1", "16777216", "1", "1"}},
        12345678.91L,
@@ -170,7 +169,7 @@ TEST_F(SnapshotFolder, EachSnapshotGivesTheRecalculatedSums) {
   };
   const Expected expected[] = {
       {Local(2026, 1, 5, 10, 0), 19064.25L, 1342.26L},
-      {Local(2026, 2, 2, 9, 30), 123560.5L, 0},
+      {Local(2026, 2, 2, 9, 30), 123556.5L, 0},  // 2 x 61728 exactly, plus 100.5
   };
   ASSERT_EQ(history.Samples.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {

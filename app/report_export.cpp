@@ -1,0 +1,62 @@
+#include "app/report_export.h"
+
+#include <QFileInfo>
+
+#include "charts/history_series.h"
+#include "portfolio/errors.h"
+#include "portfolio/portfolio_file.h"
+#include "reports/csv_report.h"
+#include "reports/report_painter.h"
+#include "valuation/recalculation.h"
+
+namespace pelm {
+
+ReportType ReportTypeOf(const QString& reportPath) {
+  const QString suffix = QFileInfo(reportPath).suffix().toLower();
+  if (suffix == QLatin1String("pdf")) return ReportType::Pdf;
+  if (suffix == QLatin1String("csv")) return ReportType::Csv;
+  return ReportType::Unknown;
+}
+
+ExportResult ExportReport(const QString& reportPath, const QString& iniPath,
+                          const QString& shortcutsFolder, const QDateTime& now) {
+  const ReportType type = ReportTypeOf(reportPath);
+  if (type == ReportType::Unknown) {
+    return {
+        2,
+        QStringLiteral("Unknown report type: '%1'. Name the report .pdf or .csv.").arg(reportPath)};
+  }
+  const QFileInfo portfolioFile(iniPath);
+  if (!portfolioFile.isFile()) {
+    return {1, QStringLiteral("There is no portfolio file at %1.").arg(iniPath)};
+  }
+  // The one file an export must never replace.
+  if (QFileInfo(reportPath).absoluteFilePath() == portfolioFile.absoluteFilePath() ||
+      QFileInfo(reportPath).canonicalFilePath() == portfolioFile.canonicalFilePath()) {
+    return {1, QStringLiteral("The report would replace the portfolio file %1.").arg(iniPath)};
+  }
+  Portfolio portfolio;
+  try {
+    LoadPortfolio(portfolio, iniPath);
+    Recalculate(portfolio);
+  } catch (const PelmError& error) {
+    return {1, QStringLiteral("The portfolio %1 cannot be read: %2").arg(iniPath, error.Message())};
+  }
+  try {
+    const ReportData data = CollectReport(portfolio, iniPath, now);
+    if (type == ReportType::Csv) {
+      WriteCsvReport(reportPath, data);
+    } else {
+      WritePdfReport(reportPath, data, {ReadHistoryChart(shortcutsFolder, portfolio, now)});
+    }
+  } catch (const NotDurableError& error) {
+    // The report is there; only its durability is in doubt.
+    return {0, error.Message()};
+  } catch (const PelmError& error) {
+    return {1,
+            QStringLiteral("The report %1 cannot be written: %2").arg(reportPath, error.Message())};
+  }
+  return {};
+}
+
+}  // namespace pelm
