@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -140,6 +143,14 @@ Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsF
   env.shell = std::make_shared<DesktopShell>();
   env.clock = [] { return QDateTime::currentDateTime(); };
   env.calculator = [] { return FindCalculator(); };
+  env.askReportPath = [](QWidget* parent, const QString& suggested) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить отчёт"), suggested,
+                                        QStringLiteral("PDF (*.pdf);;CSV (*.csv)"));
+  };
+  env.askPrinter = [](QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+  };
   return env;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QMessageBox;
+class QPrinter;
 class QWidget;
 
 namespace pelm {
@@ -55,6 +56,10 @@ struct Environment {
   std::shared_ptr<Shell> shell;
   std::function<QDateTime()> clock;     // local time
   std::function<QString()> calculator;  // the calculator program to start, empty if none
+  // The save dialog for a report: the chosen path, empty when cancelled.
+  std::function<QString(QWidget* parent, const QString& suggested)> askReportPath;
+  // The print dialog: true when the user chose to print on the printer it set up.
+  std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
 };
 
 // The real message boxes, shell and clock.

@@ -153,7 +153,10 @@ bool CellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
   if (event->type() != QEvent::ToolTip) {
     return QStyledItemDelegate::helpEvent(event, view, option, index);
   }
-  if (Fit(option, index).Altered()) {
+  const QString hover = hoverText_ ? hoverText_(index.column(), index.row()) : QString();
+  if (!hover.isEmpty()) {
+    QToolTip::showText(event->globalPos(), hover, view);
+  } else if (Fit(option, index).Altered()) {
     QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
   } else {
     QToolTip::hideText();

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QValidator>
+#include <functional>
 
 #include "app/widgets/fitted_text.h"
 #include "portfolio/text_table.h"
@@ -75,18 +76,22 @@ class CellDelegate : public QStyledItemDelegate {
   // which is several times cheaper than the style's general item painting.
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
-  // Hovering a cell whose text had to be squeezed or cut shows the whole text.
+  // Hovering a cell shows what `SetHoverText` gives for it (the exact amount of a derived cell),
+  // else, when its text had to be squeezed or cut, the whole text.
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override;
   // How a cell's text is drawn in the cell `option` describes.
   static FittedText Fit(const QStyleOptionViewItem& option, const QModelIndex& index);
   void CommitOpenEditor();
+  using HoverTextSource = std::function<QString(int column, int row)>;
+  void SetHoverText(HoverTextSource source) { hoverText_ = std::move(source); }
 
  signals:
   // An editor refused a change that would make its text too long.
   void refused() const;
 
  private:
+  HoverTextSource hoverText_;
   mutable QPointer<QWidget> editor_;
 };
 

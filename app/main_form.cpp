@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include "app/chart_view.h"
 #include "app/dividend_view.h"
 #include "app/form_parts.h"
+#include "app/report_actions.h"
 #include "app/table_view.h"
 #include "app/tool_column.h"
 #include "app/window_chrome.h"
@@ -58,6 +60,7 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
   charts_ = std::make_unique<ChartView>(*this, *ui_, *groups_, portfolio_, env_, guard_);
   tools_ = std::make_unique<ToolColumn>(
       *ui_, env_, guard_, [this](const QString& path) { table_->RecalculateAndSave(path); });
+  reports_ = std::make_unique<ReportActions>(*this, portfolio_, env_);
 
   guard_([this] { FormCreate(); });
   ConnectHandlers();
@@ -119,12 +122,30 @@ void TMainForm::ConnectKeys() {
        [this] {
          if (dividends_->ToggleAvailable()) guard_([this] { dividends_->Label20Click(); });
        }},
+      {{QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { guard_([this] { reports_->Export(); }); }},
+      {{QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { guard_([this] { reports_->Print(); }); }},
   };
   for (const Key& key : keys) {
     auto* shortcut = new QShortcut(this);
     shortcut->setKeys(key.keys);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, key.action);
+  }
+
+  // The report from the tables' context menu too; the menu shows the keys.
+  table_->AddMenuAction(nullptr);
+  const std::pair<QString, QKeySequence> reportEntries[] = {
+      {QStringLiteral("Экспорт отчёта…"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+      {QStringLiteral("Печать отчёта…"), QKeySequence(Qt::CTRL | Qt::Key_P)}};
+  for (const auto& [text, keys] : reportEntries) {
+    auto* action = new QAction(text, this);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WidgetShortcut);  // the window's key does the work
+    const bool exports = keys == QKeySequence(Qt::CTRL | Qt::Key_E);
+    connect(action, &QAction::triggered, this, [this, exports] {
+      guard_([this, exports] { exports ? reports_->Export() : reports_->Print(); });
+    });
+    table_->AddMenuAction(action);
   }
 }
 

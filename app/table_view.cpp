@@ -11,7 +11,6 @@
 #include "app/table_undo.h"
 #include "portfolio/portfolio_file.h"
 #include "ui_main_form.h"
-#include "valuation/exact_totals.h"
 #include "valuation/recalculation.h"
 
 namespace pelm {
@@ -59,6 +58,9 @@ void TableView::BindGrids() {
   pelmDelegate_ = BindGrid(HoldingsGrid(), portfolio_.PelmGrid, kPelmColumnWidths, &undo_);
   dividentsDelegate_ =
       BindGrid(DividendGrid(), portfolio_.DividentsGrid, kDividentsColumnWidths, &undo_);
+  pelmDelegate_->SetHoverText([this](int column, int row) {
+    return exact_ ? ExactCellText(*exact_, column, row, portfolio_.Texts.Separator()) : QString();
+  });
   HoldingsGrid()->setCurrentIndex(HoldingsGrid()->model()->index(0, 0));
 }
 
@@ -180,6 +182,11 @@ void TableView::Redo() {
   undo_.redo();
 }
 
+void TableView::AddMenuAction(QAction* action) {
+  holdingsActions_->AddMenuAction(action);
+  dividendActions_->AddMenuAction(action);
+}
+
 bool TableView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == WalletBox() && event->type() == QEvent::FocusOut) {
     guard_([this] { KeeperRemainExit(); });
@@ -238,40 +245,30 @@ void TableView::Recalculate() {
   FillDetailPanel(portfolio_, selectedRow_, *this);
 }
 
-// The total captions under the holdings grid: where each caption's text, colour and exact sum
-// come from. The percentages are not sums and have no exact value; only the gains are coloured.
+// The total captions under the holdings grid: where each caption's text and colour come from;
+// only the gains are coloured.
 struct TableView::TotalCaption {
   FittedLabel* Ui::TMainForm::*label;
   QString TotalLabels::*caption;
   const ColorRef TotalLabels::*color;
-  QString ExactTotals::*exact;
 };
 
 const TableView::TotalCaption TableView::kTotalCaptions[] = {
-    {&Ui::TMainForm::TotalPies, &TotalLabels::TotalPies, nullptr, &ExactTotals::TotalPies},
-    {&Ui::TMainForm::TotalPriceFirst, &TotalLabels::TotalPriceFirst, nullptr,
-     &ExactTotals::TotalPriceFirst},
-    {&Ui::TMainForm::TotalPriceCurrentBuy, &TotalLabels::TotalPriceCurrentBuy, nullptr,
-     &ExactTotals::TotalPriceCurrentBuy},
-    {&Ui::TMainForm::TotalPriceCurrentSell, &TotalLabels::TotalPriceCurrentSell, nullptr,
-     &ExactTotals::TotalPriceCurrentSell},
+    {&Ui::TMainForm::TotalPies, &TotalLabels::TotalPies, nullptr},
+    {&Ui::TMainForm::TotalPriceFirst, &TotalLabels::TotalPriceFirst, nullptr},
+    {&Ui::TMainForm::TotalPriceCurrentBuy, &TotalLabels::TotalPriceCurrentBuy, nullptr},
+    {&Ui::TMainForm::TotalPriceCurrentSell, &TotalLabels::TotalPriceCurrentSell, nullptr},
     {&Ui::TMainForm::TotalProfitilityBuy, &TotalLabels::TotalProfitilityBuy,
-     &TotalLabels::TotalProfitilityBuyColor, &ExactTotals::TotalProfitilityBuy},
+     &TotalLabels::TotalProfitilityBuyColor},
     {&Ui::TMainForm::TotalProfitilitySell, &TotalLabels::TotalProfitilitySell,
-     &TotalLabels::TotalProfitilitySellColor, &ExactTotals::TotalProfitilitySell},
-    {&Ui::TMainForm::DividendsTotal, &TotalLabels::DividendsTotal, nullptr,
-     &ExactTotals::DividendsTotal},
-    {&Ui::TMainForm::TotalProfitilityPercents, &TotalLabels::TotalProfitilityPercents, nullptr,
-     nullptr},
-    {&Ui::TMainForm::MiddleDividendPercent, &TotalLabels::MiddleDividendPercent, nullptr, nullptr},
-    {&Ui::TMainForm::TotalDividents, &TotalLabels::TotalDividents, nullptr,
-     &ExactTotals::TotalDividents},
-    {&Ui::TMainForm::FullTotalCurrency, &TotalLabels::FullTotalCurrency, nullptr,
-     &ExactTotals::FullTotalCurrency},
+     &TotalLabels::TotalProfitilitySellColor},
+    {&Ui::TMainForm::DividendsTotal, &TotalLabels::DividendsTotal, nullptr},
+    {&Ui::TMainForm::TotalProfitilityPercents, &TotalLabels::TotalProfitilityPercents, nullptr},
+    {&Ui::TMainForm::MiddleDividendPercent, &TotalLabels::MiddleDividendPercent, nullptr},
+    {&Ui::TMainForm::TotalDividents, &TotalLabels::TotalDividents, nullptr},
+    {&Ui::TMainForm::FullTotalCurrency, &TotalLabels::FullTotalCurrency, nullptr},
 };
 
-// Hovering a total shows the sum its caption rounds; nothing after a recalculation that did not
-// finish, since the cells may then be newer than the captions.
 void TableView::ShowTotals(bool complete) {
   const TotalLabels& totals = portfolio_.Totals;
   for (const TotalCaption& total : kTotalCaptions) {
@@ -279,12 +276,71 @@ void TableView::ShowTotals(bool complete) {
     if (total.color != nullptr) SetTextColor(label, totals.*total.color);
     SetCaption(label, totals.*total.caption);
   }
-  ExactTotals exact;
-  if (complete) exact = ComputeExactTotals(portfolio_);
-  for (const TotalCaption& total : kTotalCaptions) {
-    if (total.exact != nullptr) (ui_.*total.label)->setToolTip(exact.*total.exact);
-  }
+  ShowExactTotals(complete);
   if (WalletBox()->text() != portfolio_.KeeperRemain) WalletBox()->setText(portfolio_.KeeperRemain);
+}
+
+// Hovering a total or a figure shows the exact amount its caption rounds; nothing after a
+// recalculation that did not finish, since the cells may then be newer than the captions.
+void TableView::ShowExactTotals(bool complete) {
+  exact_.reset();
+  if (complete) exact_ = ComputeExactAmounts(portfolio_);
+  const QChar s = portfolio_.Texts.Separator();
+  const auto amount = [&](Decimal ExactAmounts::*figure) {
+    return exact_ ? ExactAmountText((*exact_).*figure, s) : QString();
+  };
+  const std::pair<FittedLabel*, QString> totals[] = {
+      {ui_.TotalPies, exact_ ? ExactCountText(exact_->TotalPies, s) : QString()},
+      {ui_.TotalPriceFirst, amount(&ExactAmounts::TotalPriceFirst)},
+      {ui_.TotalPriceCurrentBuy, amount(&ExactAmounts::TotalPriceCurrentBuy)},
+      {ui_.TotalPriceCurrentSell, amount(&ExactAmounts::TotalPriceCurrentSell)},
+      {ui_.TotalProfitilityBuy, amount(&ExactAmounts::TotalProfitilityBuy)},
+      {ui_.TotalProfitilitySell, amount(&ExactAmounts::TotalProfitilitySell)},
+      {ui_.DividendsTotal, amount(&ExactAmounts::DividendsTotal)},
+      {ui_.TotalDividents, amount(&ExactAmounts::TotalDividents)},
+      {ui_.FullTotalCurrency, amount(&ExactAmounts::FullTotalCurrency)}};
+  for (const auto& [label, text] : totals) label->setToolTip(text);
+
+  // The two percentages say what they are, and their exact value when there is one.
+  const QString percents = QStringLiteral(
+      "Доходность: ожидаемые дивиденды × 100 / ((стоимость пакетов по покупке + "
+      "по продаже) × 0,5), по итогам, как они показаны.");
+  const QString middle = QStringLiteral(
+      "Дивидендность: среднее дивидендных доходностей инструментов, у которых она больше нуля.");
+  const auto exactly = [&](const std::optional<Decimal> ExactAmounts::*figure) {
+    return exact_ ? QStringLiteral("\nТочно: ") + ExactPercentText((*exact_).*figure, s)
+                  : QString();
+  };
+  for (QWidget* w :
+       {static_cast<QWidget*>(ui_.Label17), static_cast<QWidget*>(ui_.TotalProfitilityPercents)}) {
+    w->setToolTip(percents + exactly(&ExactAmounts::TotalProfitilityPercents));
+  }
+  for (QWidget* w :
+       {static_cast<QWidget*>(ui_.Label1), static_cast<QWidget*>(ui_.MiddleDividendPercent)}) {
+    w->setToolTip(middle + exactly(&ExactAmounts::MiddleDividendPercent));
+  }
+  ShowExactFigures();
+}
+
+// The detail panel's figures: the row's typed prices and its values and gains, exactly.
+void TableView::ShowExactFigures() {
+  const QChar s = portfolio_.Texts.Separator();
+  if (!exact_ || selectedRow_ < 0 || selectedRow_ >= Pelm::kRows) {
+    for (int figure = 0; figure < 8; ++figure) Figure(figure)->setToolTip({});
+    ui_.Label47->setToolTip({});
+    return;
+  }
+  const ExactRow& r = exact_->Rows[selectedRow_];
+  const QString figures[] = {ExactAmountText(r.UnitFirst, s),
+                             ExactAmountText(r.UnitBuy, s),
+                             ExactAmountText(r.UnitSell, s),
+                             ExactCellText(*exact_, Pelm::PriceFirst, selectedRow_, s),
+                             ExactCellText(*exact_, Pelm::PriceCurrentBuy, selectedRow_, s),
+                             ExactCellText(*exact_, Pelm::PriceCurrentSell, selectedRow_, s),
+                             ExactCellText(*exact_, Pelm::ProfitBuy, selectedRow_, s),
+                             ExactCellText(*exact_, Pelm::ProfitSell, selectedRow_, s)};
+  for (int figure = 0; figure < 8; ++figure) Figure(figure)->setToolTip(figures[figure]);
+  ui_.Label47->setToolTip(ExactCellText(*exact_, Pelm::DividendYield, selectedRow_, s));
 }
 
 void TableView::PelmGridDblClick() {
@@ -316,6 +372,7 @@ void TableView::SetKeeperRemain(const QString& text) {
 
 void TableView::SetSelectedRow(int row) {
   selectedRow_ = row;
+  ShowExactFigures();
 }
 
 void TableView::SetHeading(const QString& text) {

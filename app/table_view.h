@@ -7,7 +7,11 @@
 #include "app/form_parts.h"
 #include "panels/detail_panel.h"
 #include "portfolio/portfolio.h"
+#include "valuation/exact_amounts.h"
 
+#include <optional>
+
+class QAction;
 class QLineEdit;
 class QTableView;
 class QWidget;
@@ -38,6 +42,8 @@ class TableView : public QObject, private DetailPanelView {
   // Shows what the portfolio file held beyond the grids.
   void ShowLoaded();
   void Connect();
+  // Adds an entry to both grids' context menus, after theirs.
+  void AddMenuAction(QAction* action);
 
   // What a save does with a portfolio file someone else changed since this window read or
   // wrote it: ask whether to write over it (or load it instead), or refuse with the error.
@@ -93,6 +99,8 @@ class TableView : public QObject, private DetailPanelView {
   // Takes the file as it is now into the window, in place of what the window held.
   void ReloadFromFile();
   void ShowTotals(bool complete);
+  void ShowExactTotals(bool complete);
+  void ShowExactFigures();
 
   struct TotalCaption;
   static const TotalCaption kTotalCaptions[];
@@ -111,6 +119,8 @@ class TableView : public QObject, private DetailPanelView {
   TableActions* dividendActions_ = nullptr;
   LineEditSteps* walletSteps_ = nullptr;
   LineEditSteps* noteSteps_ = nullptr;
+  // The exact amounts behind the figures the last complete recalculation showed.
+  std::optional<ExactAmounts> exact_;
 };
 
 }  // namespace pelm

@@ -122,6 +122,34 @@ QString PlainPercentText(const std::optional<Decimal>& value, QChar separator) {
   return value ? value->PlainText(kExactPercentPlaces, separator) : QString();
 }
 
+QString ExactCellText(const ExactAmounts& exact, int column, int row, QChar separator) {
+  const ExactRow& r = exact.Rows[row];
+  const auto gain = [separator](const Decimal& amount, const std::optional<Decimal>& percent) {
+    const QString text = ExactAmountText(amount, separator);
+    return percent ? text + QStringLiteral(" (") + ExactPercentText(percent, separator) +
+                         QLatin1Char(')')
+                   : text;
+  };
+  switch (column) {
+    case Pelm::PriceFirst:
+      return ExactAmountText(r.PriceFirst, separator);
+    case Pelm::PriceCurrentBuy:
+      return ExactAmountText(r.PriceCurrentBuy, separator);
+    case Pelm::PriceCurrentSell:
+      return ExactAmountText(r.PriceCurrentSell, separator);
+    case Pelm::ProfitBuy:
+      return gain(r.ProfitBuy, r.ProfitBuyPercent);
+    case Pelm::ProfitSell:
+      return gain(r.ProfitSell, r.ProfitSellPercent);
+    case Pelm::DividendSum:
+      return ExactAmountText(r.DividendSum, separator);
+    case Pelm::DividendYield:
+      return ExactPercentText(r.DividendYield, separator);
+    default:
+      return {};
+  }
+}
+
 QString ExactAmountText(const Decimal& value, QChar separator) {
   return Grouped(PlainAmountText(value, separator), separator);
 }

@@ -64,6 +64,10 @@ QString ExactAmountText(const Decimal& value, QChar separator);
 QString ExactCountText(const Decimal& value, QChar separator);
 QString ExactPercentText(const std::optional<Decimal>& value, QChar separator);
 
+// What hovering a derived cell of the instrument table shows: the exact amount, with the row's %
+// gain on the gain cells ("73 848,00 (25,09 %)"); the yield in percent. Empty for typed columns.
+QString ExactCellText(const ExactAmounts& exact, int column, int row, QChar separator);
+
 // The same as plain numbers for spreadsheets: no grouping, no " %". Empty for a missing figure or
 // one too long for exact arithmetic.
 QString PlainAmountText(const Decimal& value, QChar separator);

@@ -286,9 +286,11 @@ TEST_F(TableEditingTest, ContextMenuOffersTheEditingEntries) {
     QStringList entries;
     for (QAction* action : menu->actions()) entries << action->text();
     menu->close();
-    EXPECT_EQ(entries, QStringList({QStringLiteral("Копировать"), QStringLiteral("Вставить"),
-                                    QStringLiteral("Очистить"), QString(),
-                                    QStringLiteral("Отменить"), QStringLiteral("Повторить")}));
+    EXPECT_EQ(entries,
+              QStringList({QStringLiteral("Копировать"), QStringLiteral("Вставить"),
+                           QStringLiteral("Очистить"), QString(), QStringLiteral("Отменить"),
+                           QStringLiteral("Повторить"), QString(),
+                           QStringLiteral("Экспорт отчёта…"), QStringLiteral("Печать отчёта…")}));
   }
 }
 
