@@ -90,6 +90,8 @@ TEST_F(ReportTest, AHistoryPointShowsTheExactSum) {
   QTest::mouseClick(ui().RadioButton6, Qt::LeftButton, {}, QPoint(6, 8));
   HistoryChart* chart = ui().HistoryChart1;
   ASSERT_TRUE(chart->isVisibleTo(form.get()));
+  // The snapshots are read off the window's thread.
+  ASSERT_TRUE(QTest::qWaitFor([chart] { return !chart->Layout().Lines[0].isEmpty(); }, 10000));
   const HistoryLayout layout = chart->Layout();
   ASSERT_EQ(layout.Lines[0].size(), 2);
   const QString shown =
