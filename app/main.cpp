@@ -46,9 +46,11 @@ int Export(int argc, char** argv, const pelm::CommandLine& line, const QString& 
   if (pelm::ReportTypeOf(line.report) == pelm::ReportType::Pdf) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const pelm::Translations translations{QLocale::system()};
     result = run();
   } else {
     QCoreApplication app(argc, argv);
+    const pelm::Translations translations{QLocale::system()};
     result = run();
   }
   if (!result.message.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "app/report_export.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "charts/history_series.h"
@@ -10,6 +11,14 @@
 #include "valuation/recalculation.h"
 
 namespace pelm {
+
+namespace {
+
+QString Tr(const char* text) {
+  return QCoreApplication::translate("pelm", text);
+}
+
+}  // namespace
 
 ReportType ReportTypeOf(const QString& reportPath) {
   const QString suffix = QFileInfo(reportPath).suffix().toLower();
@@ -22,25 +31,23 @@ ExportResult ExportReport(const QString& reportPath, const QString& iniPath,
                           const QString& shortcutsFolder, const QDateTime& now) {
   const ReportType type = ReportTypeOf(reportPath);
   if (type == ReportType::Unknown) {
-    return {
-        2,
-        QStringLiteral("Unknown report type: '%1'. Name the report .pdf or .csv.").arg(reportPath)};
+    return {2, Tr("Unknown report type: '%1'. Name the report .pdf or .csv.").arg(reportPath)};
   }
   const QFileInfo portfolioFile(iniPath);
   if (!portfolioFile.isFile()) {
-    return {1, QStringLiteral("There is no portfolio file at %1.").arg(iniPath)};
+    return {1, Tr("There is no portfolio file at %1.").arg(iniPath)};
   }
   // The one file an export must never replace.
   if (QFileInfo(reportPath).absoluteFilePath() == portfolioFile.absoluteFilePath() ||
       QFileInfo(reportPath).canonicalFilePath() == portfolioFile.canonicalFilePath()) {
-    return {1, QStringLiteral("The report would replace the portfolio file %1.").arg(iniPath)};
+    return {1, Tr("The report would replace the portfolio file %1.").arg(iniPath)};
   }
   Portfolio portfolio;
   try {
     LoadPortfolio(portfolio, iniPath);
     Recalculate(portfolio);
   } catch (const PelmError& error) {
-    return {1, QStringLiteral("The portfolio %1 cannot be read: %2").arg(iniPath, error.Message())};
+    return {1, Tr("The portfolio %1 cannot be read: %2").arg(iniPath, error.Message())};
   }
   try {
     const ReportData data = CollectReport(portfolio, iniPath, now);
@@ -53,8 +60,7 @@ ExportResult ExportReport(const QString& reportPath, const QString& iniPath,
     // The report is there; only its durability is in doubt.
     return {0, error.Message()};
   } catch (const PelmError& error) {
-    return {1,
-            QStringLiteral("The report %1 cannot be written: %2").arg(reportPath, error.Message())};
+    return {1, Tr("The report %1 cannot be written: %2").arg(reportPath, error.Message())};
   }
   return {};
 }

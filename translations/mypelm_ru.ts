@@ -68,5 +68,25 @@
         <source>it could not be read</source>
         <translation>его не удалось прочитать</translation>
     </message>
+    <message>
+        <source>Unknown report type: &apos;%1&apos;. Name the report .pdf or .csv.</source>
+        <translation>Неизвестный вид отчёта: «%1». Назовите отчёт .pdf или .csv.</translation>
+    </message>
+    <message>
+        <source>There is no portfolio file at %1.</source>
+        <translation>Файла портфеля %1 нет.</translation>
+    </message>
+    <message>
+        <source>The report would replace the portfolio file %1.</source>
+        <translation>Отчёт заменил бы файл портфеля %1.</translation>
+    </message>
+    <message>
+        <source>The portfolio %1 cannot be read: %2</source>
+        <translation>Не удалось прочитать портфель %1: %2</translation>
+    </message>
+    <message>
+        <source>The report %1 cannot be written: %2</source>
+        <translation>Не удалось записать отчёт %1: %2</translation>
+    </message>
 </context>
 </TS>

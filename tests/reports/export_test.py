@@ -110,8 +110,11 @@ class Export(unittest.TestCase):
                     found[os.path.relpath(path, self.root)] = f.read()
         return found
 
-    def run_export(self, report, ini=None):
+    def run_export(self, report, ini=None, lang="C.UTF-8"):
         env = dict(os.environ)
+        for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+            env.pop(name, None)
+        env["LANG"] = lang
         env.pop("QT_QPA_PLATFORM", None)  # --export needs no display of its own
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
@@ -217,6 +220,24 @@ class Export(unittest.TestCase):
             self.assertEqual(done.returncode, 1, (report, done.stderr))
             self.assertIn(message, done.stderr)
             self.assert_only_written()
+
+    def test_messages_are_in_the_users_language(self):
+        unreadable = os.path.join(self.root, "bad.ini")
+        with open(unreadable, "wb") as f:
+            f.write(portfolio_ini().replace(b"0number=1200", b"0number=abc"))
+        self.before = self.listing()
+        nowhere = os.path.join(self.root, "no", "such", "r.csv")
+        cases = [
+            ("ru_RU.UTF-8", os.path.join(self.root, "r.csv"), unreadable,
+             "Не удалось прочитать портфель " + unreadable + ": «abc» — не число"),
+            ("ru_RU.UTF-8", nowhere, None, "Не удалось записать отчёт " + nowhere + ": Не удалось записать в"),
+            ("C.UTF-8", nowhere, None, "The report " + nowhere + " cannot be written: Unable to write to"),
+        ]
+        for lang, report, ini, message in cases:
+            done = self.run_export(report, ini, lang)
+            self.assertEqual(done.returncode, 1, (lang, report, done.stderr))
+            self.assertIn(message, done.stderr, lang)
+        self.assert_only_written()
 
 
 if __name__ == "__main__":
