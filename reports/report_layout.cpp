@@ -214,7 +214,7 @@ ReportLayout LayOutReport(const ReportData& data, bool withHistory, const TextMe
   // Back up beside the summary when it stayed on one page, else go on below it.
   if (layout.Pages.size() == pagesBefore) pager.Advance(top - pager.Top());
   const double yearsLeft = kPageWidth - kReportMargin - blockWidth * 0.8;
-  pager.Heading(QStringLiteral("Дивиденды получено по годам"), yearsLeft, blockWidth * 0.8);
+  pager.Heading(QStringLiteral("Получено дивидендов по годам"), yearsLeft, blockWidth * 0.8);
   std::vector<std::pair<QString, QString>> years;
   for (const ReportYear& y : data.Years) years.push_back({y.Year, ExactAmountText(y.Amount, s)});
   years.push_back({QStringLiteral("всего"), ExactAmountText(t.TotalDividents, s)});
