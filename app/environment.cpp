@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "portfolio/errors.h"
+
 namespace pelm {
 
 namespace {
@@ -133,6 +135,11 @@ std::unique_ptr<QMessageBox> MakeBox(BoxKind kind, const QString& caption, const
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar(u'.')) return message + u'.';
   return message;
+}
+
+QString ErrorBoxText(const PelmError& error) {
+  const QString headline = ErrorBoxText(error.Headline());
+  return error.Reason().isEmpty() ? headline : headline + u'\n' + ErrorBoxText(error.Reason());
 }
 
 Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder) {

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace pelm {
 
+class PelmError;
+
 // The application's title: its taskbar entry and the caption of its boxes.
 inline QString AppTitle() {
   return QStringLiteral("My PELM");
@@ -76,5 +78,7 @@ std::unique_ptr<QMessageBox> MakeBox(BoxKind kind, const QString& caption, const
 
 // The error box text: "." is appended when the message's last character comes after ".".
 QString ErrorBoxText(const QString& message);
+// The same for an error's message, and for the system's reason on the line below it.
+QString ErrorBoxText(const PelmError& error);
 
 }  // namespace pelm

@@ -29,7 +29,7 @@ class Guard {
       handler();
       return true;
     } catch (const PelmError& error) {
-      boxes_->ShowError(ErrorBoxText(error.Message()));
+      boxes_->ShowError(ErrorBoxText(error));
     } catch (const std::exception& error) {
       boxes_->ShowError(ErrorBoxText(QString::fromLocal8Bit(error.what())));
     }

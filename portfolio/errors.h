@@ -11,11 +11,21 @@ namespace pelm {
 class PelmError : public std::runtime_error {
  public:
   explicit PelmError(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
+      : std::runtime_error(message.toStdString()), message_(message), headline_(message) {}
+  // A message whose second line is the system's reason for it.
+  PelmError(const QString& headline, const QString& reason)
+      : PelmError(reason.isEmpty() ? headline : headline + u'\n' + reason) {
+    headline_ = headline;
+    reason_ = reason;
+  }
   const QString& Message() const { return message_; }
+  const QString& Headline() const { return headline_; }
+  const QString& Reason() const { return reason_; }
 
  private:
   QString message_;
+  QString headline_;
+  QString reason_;
 };
 
 // A save whose new contents are in place but may not survive a power loss.
@@ -71,6 +81,10 @@ inline PelmError OverflowError() {
 }
 inline PelmError WriteError(const QString& path) {
   return PelmError(FillIn(QCoreApplication::translate("pelm", "Unable to write to %1"), {path}));
+}
+// The same, with the system's reason on a line of its own ("No space left on device").
+inline PelmError WriteError(const QString& path, const QString& reason) {
+  return PelmError(WriteError(path).Message(), reason);
 }
 // An existing file that could not be read at load.
 inline PelmError ReadError(const QString& path, const QString& reason) {

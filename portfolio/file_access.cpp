@@ -260,7 +260,7 @@ FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
   // The new file gets the old one's permissions; a new one the usual 0666 less the umask.
   struct stat old;
   const bool keepMode = fileCalls.stat(targetName.constData(), &old) == 0;
-  if (!keepMode && errno != ENOENT) throw WriteError(path);
+  if (!keepMode && errno != ENOENT) throw WriteError(path, SystemReason(errno));
 
   int fd = -1;
   QByteArray tempName;
@@ -271,7 +271,7 @@ FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
                         keepMode ? 0600 : 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) throw WriteError(path);
+  if (fd < 0) throw WriteError(path, SystemReason(errno));
 
   // The lock tells others the file is being written. A second descriptor keeps it after the
   // checked close until the rename; where locks are not supported the save goes on without.
@@ -281,23 +281,27 @@ FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
     if (lockHolder >= 0) ::close(lockHolder);
     lockHolder = -1;
   };
-  const auto abandon = [&](bool stillOpen) {
+  // `error` is the failing call's errno, the reason the user is given (0: none known).
+  const auto abandon = [&](bool stillOpen, int error) {
     if (stillOpen) fileCalls.close(fd);
     fileCalls.unlink(tempName.constData());
     release();
-    return WriteError(path);
+    return WriteError(path, error != 0 ? SystemReason(error) : QString());
   };
   for (qsizetype written = 0; written < data.size();) {
     const ssize_t n =
         fileCalls.write(fd, data.constData() + written, size_t(data.size() - written));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw abandon(true);
+    if (n < 0) throw abandon(true, errno);
+    if (n == 0) throw abandon(true, 0);
     written += n;
   }
-  if (keepMode && fileCalls.fchmod(fd, old.st_mode & 07777) != 0) throw abandon(true);
-  if (fileCalls.fdatasync(fd) != 0) throw abandon(true);
-  if (fileCalls.close(fd) != 0) throw abandon(false);
-  if (fileCalls.rename(tempName.constData(), targetName.constData()) != 0) throw abandon(false);
+  if (keepMode && fileCalls.fchmod(fd, old.st_mode & 07777) != 0) throw abandon(true, errno);
+  if (fileCalls.fdatasync(fd) != 0) throw abandon(true, errno);
+  if (fileCalls.close(fd) != 0) throw abandon(false, errno);
+  if (fileCalls.rename(tempName.constData(), targetName.constData()) != 0) {
+    throw abandon(false, errno);
+  }
 
   struct stat written;
   const bool known = lockHolder >= 0 ? ::fstat(lockHolder, &written) == 0

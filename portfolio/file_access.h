@@ -47,8 +47,9 @@ FileContents ReadFileBounded(const QString& path);
 // - Returns only when the new contents are durable: a temporary file beside the target was
 //   written, synced and closed (each checked), renamed over the target, and the target's real
 //   folder synced.
-// - Throws WriteError(path) when anything fails before the rename. The target then holds its
-//   old bytes and no temporary file is left.
+// - Throws WriteError(path, reason) when anything fails before the rename, the failing call's
+//   system reason on its second line. The target then holds its old bytes and no temporary
+//   file is left.
 // - Throws NotDurableError when a step after the rename fails: the new contents are in place
 //   but may not survive a power loss.
 // The temporary file's permissions are the old file's. Gives the identity of the file written.

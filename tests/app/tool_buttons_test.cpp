@@ -101,7 +101,8 @@ TEST_F(ToolButtonsTest, SnapshotIntoAMissingFolderShowsTheWriteError) {
   QTest::mouseClick(ui().Kamera, Qt::LeftButton, {}, QPoint(10, 10));
   const QString path = QDir::toNativeSeparators(Snapshot("Shortcut 2026-03-04 [09-05].ini"));
   ASSERT_EQ(boxes->errors.size(), 1u);
-  EXPECT_EQ(boxes->errors[0], QStringLiteral("Unable to write to ") + path + u'.');
+  EXPECT_EQ(boxes->errors[0], QStringLiteral("Unable to write to ") + path +
+                                  QStringLiteral(".\nNo such file or directory."));
   EXPECT_TRUE(boxes->messages.empty());
   EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("Shortcuts"))).exists());
 }

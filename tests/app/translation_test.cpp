@@ -2,6 +2,8 @@
 // under any other.
 #include <QDir>
 #include <QLocale>
+#include <cerrno>
+#include <cstring>
 
 #include "app/translations.h"
 #include "charts/history_chart.h"
@@ -75,8 +77,10 @@ TEST_P(TranslationTest, WriteAndReadMessages) {
   ASSERT_EQ(boxes->errors.size(), 1u);
   const QString snapshot =
       dir.filePath(QStringLiteral("Shortcuts/Shortcut 2026-03-04 [09-05].ini"));
-  EXPECT_EQ(boxes->errors[0], Russian() ? "Не удалось записать в " + snapshot + "."
-                                        : "Unable to write to " + snapshot + ".");
+  // The system's reason on the second line, in the system's own words.
+  const QString reason = QString::fromLocal8Bit(std::strerror(ENOTDIR)) + u'.';
+  EXPECT_EQ(boxes->errors[0], Russian() ? "Не удалось записать в " + snapshot + ".\n" + reason
+                                        : "Unable to write to " + snapshot + ".\n" + reason);
 }
 
 TEST_P(TranslationTest, SkippedSnapshotLineGivesTheReason) {

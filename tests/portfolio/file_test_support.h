@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -49,8 +50,13 @@ inline void ExpectError(const std::function<void()>& save, const QString& messag
   }
 }
 
-inline void ExpectWriteError(const std::function<void()>& save, const QString& path) {
-  ExpectError(save, "Unable to write to " + path);
+// The write error: its first line names the file, its second gives the system's reason.
+inline QString WriteErrorText(const QString& path, int error) {
+  return "Unable to write to " + path + u'\n' + QString::fromLocal8Bit(std::strerror(error));
+}
+
+inline void ExpectWriteError(const std::function<void()>& save, const QString& path, int error) {
+  ExpectError(save, WriteErrorText(path, error));
 }
 
 // Runs `body` in a forked child and gives its exit code (128 + the signal when one ended it).

@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -362,7 +364,9 @@ TEST(IniSave, FailsWithoutCreatingAnything) {
   WriteBytes(dir.filePath("plain.txt"), kOldFile);
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
   const QStringList before = Entries(dir.path());
-  for (const char* name : {"missing/p.ini", "plain.txt/p.ini", "folder"}) {
+  const std::pair<const char*, int> cases[] = {
+      {"missing/p.ini", ENOENT}, {"plain.txt/p.ini", ENOTDIR}, {"folder", 0}};
+  for (const auto& [name, error] : cases) {
     const QString path = dir.filePath(name);
     IniFile ini(path);
     ini.WriteString("S", "k", "new");
@@ -371,12 +375,37 @@ TEST(IniSave, FailsWithoutCreatingAnything) {
                   "Changes were not written to " + path +
                       ": the file could not be read: it is not a regular file");
     } else {
-      ExpectWriteError([&] { ini.Save(); }, path);
+      ExpectWriteError([&] { ini.Save(); }, path, error);
     }
   }
   EXPECT_EQ(Entries(dir.path()), before);
   EXPECT_EQ(ReadBytes(dir.filePath("plain.txt")), kOldFile);
   EXPECT_TRUE(Entries(dir.filePath("folder")).isEmpty());
+}
+
+// A file whose path is just short of the system's limit reads, but its temporary file's path
+// would pass the limit: the save says so and keeps the file.
+TEST(IniSave, APathNearTheSystemLimitSaysWhyItCannotBeSaved) {
+  QTemporaryDir dir;
+  QString folder = dir.path();
+  const qsizetype length = PATH_MAX - 11;  // of the file's path
+  constexpr qsizetype kName = 100;         // at least, of the file's name
+  for (;;) {
+    const qsizetype left = length - QFile::encodeName(folder).size() - 1 - kName;
+    if (left < 2) break;
+    folder += u'/' + QString(std::min<qsizetype>(200, left - 1), u'd');
+    ASSERT_TRUE(QDir().mkdir(folder));
+  }
+  const QString path =
+      folder + u'/' + QString(length - QFile::encodeName(folder).size() - 5, u'n') + ".ini";
+  ASSERT_EQ(QFile::encodeName(path).size(), length);
+  WriteBytes(path, kOldFile);
+  IniFile ini(path);
+  ASSERT_TRUE(ini.ReadFailure().isEmpty());
+  ini.WriteString("S", "k", "new");
+  ExpectWriteError([&] { ini.Save(); }, path, ENAMETOOLONG);
+  EXPECT_EQ(ReadBytes(path), kOldFile);
+  EXPECT_EQ(Entries(folder).size(), 1);
 }
 
 int SaveMustFail(const QString& path, const QString& message) {
@@ -398,7 +427,7 @@ TEST(IniSave, FullDiskLeavesTheOldFile) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{100, 100};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return kSkip;
-    return SaveMustFail(path, "Unable to write to " + path);
+    return SaveMustFail(path, WriteErrorText(path, EFBIG));
   });
   if (result == kSkip) GTEST_SKIP() << "cannot limit the file size";
   EXPECT_EQ(result, 0);

@@ -257,7 +257,7 @@ TEST(SavePortfolio, FailedSaveThrowsAndCreatesNothing) {
   QTemporaryDir dir;
   const QString path = dir.filePath("Shortcuts/17-12-2024 10-00.ini");
   Portfolio portfolio;
-  ExpectWriteError([&] { SavePortfolio(portfolio, path); }, path);
+  ExpectWriteError([&] { SavePortfolio(portfolio, path); }, path, ENOENT);
   EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 

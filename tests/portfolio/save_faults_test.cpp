@@ -132,7 +132,7 @@ QString ExpectedMessage(int call, int nth, bool existing, const Injector& clean,
                        (call == kClose && nth == 1 && existing);
   if (reading)
     return "Changes were not written to " + path + ": the file could not be read: " + reason;
-  return "Unable to write to " + path;
+  return WriteErrorText(path, error);
 }
 
 TEST(SaveFaults, EveryFailedCallKeepsTheContract) {
@@ -156,11 +156,11 @@ TEST(SaveFaults, EveryFailedCallKeepsTheContract) {
     int runs = 0;
     for (int call = 0; call < int(kCallNames.size()); ++call) {
       for (int nth = 1; nth <= clean.counts[call]; ++nth) {
-        for (const int error : {EIO, ENOSPC}) {
+        for (const int error : {EIO, ENOSPC, ENAMETOOLONG}) {
           SCOPED_TRACE(QStringLiteral("%1 #%2 fails with %3")
                            .arg(kCallNames[call])
                            .arg(nth)
-                           .arg(error == EIO ? "EIO" : "ENOSPC")
+                           .arg(strerrorname_np(error))
                            .toStdString());
           QTemporaryDir dir;
           const QString path = dir.filePath("pelm.ini");
