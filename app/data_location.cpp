@@ -1,8 +1,15 @@
 #include "app/data_location.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+#endif
 
 #include "portfolio/errors.h"
 #include "portfolio/portfolio_file.h"
@@ -53,6 +60,12 @@ DataLocation DecideDataLocation(const LocationFacts& facts) {
   const FileSpot& portable = facts.portable;
   if (portable.exists) return Checked(At(DataMode::Portable, portable), CanKeep(portable));
   if (portable.folderWritable && !facts.installedCopy) return At(DataMode::Portable, portable);
+  if (!facts.userDataError.isEmpty()) {
+    DataLocation location;
+    location.mode = DataMode::UserData;
+    location.error = facts.userDataError;
+    return location;
+  }
   // The data folder may not exist yet: it is made on first use.
   const FileSpot& user = facts.userData;
   return Checked(At(DataMode::UserData, user), !user.exists || CanKeep(user));
@@ -66,7 +79,9 @@ LocationFacts ProbeLocation(const QString& executablePath, const QString& chosen
   facts.installedCopy =
       !installedBinFolder.isEmpty() && QFileInfo(installedBinFolder).exists() &&
       QFileInfo(exeFolder).canonicalFilePath() == QFileInfo(installedBinFolder).canonicalFilePath();
-  facts.userData = Probe(QDir(userDataFolder).filePath(QStringLiteral("mypelm.ini")));
+  if (!userDataFolder.isEmpty()) {
+    facts.userData = Probe(QDir(userDataFolder).filePath(QStringLiteral("mypelm.ini")));
+  }
   if (!chosenFile.isEmpty()) facts.chosen = Probe(chosenFile);
   return facts;
 }
@@ -78,14 +93,65 @@ void PrepareDataLocation(DataLocation& location) {
   }
 }
 
+UserDataFolder UserDataFolderFrom(const QByteArray& xdgDataHome, const QByteArray& home,
+                                  const QString& programName) {
+  UserDataFolder result;
+  if (xdgDataHome.startsWith('/')) {
+    result.folder = QDir::cleanPath(QFile::decodeName(xdgDataHome) + u'/' + programName);
+  } else if (home.startsWith('/')) {
+    result.folder =
+        QDir::cleanPath(QFile::decodeName(home) + QStringLiteral("/.local/share/") + programName);
+  } else if (home.isEmpty()) {
+    result.error = QCoreApplication::translate(
+        "pelm", "There is no folder for the portfolio: the HOME variable is not set");
+  } else {
+    result.error = FillIn(QCoreApplication::translate(
+                              "pelm",
+                              "There is no folder for the portfolio: the HOME variable is not "
+                              "an absolute path (%1)"),
+                          {QFile::decodeName(home)});
+  }
+  return result;
+}
+
+QString ReachablePath(const QByteArray& bytes) {
+  const QString path = QFile::decodeName(bytes);
+  if (QFile::encodeName(path) == bytes) return path;
+#ifdef Q_OS_LINUX
+  // Only the folder's own descriptor reaches it; it stays open as long as the run.
+  const qsizetype slash = bytes.lastIndexOf('/');
+  if (slash > 0) {
+    const int folder = ::open(bytes.left(slash).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QString name = QFile::decodeName(bytes.mid(slash + 1));
+    if (folder >= 0 && QFile::encodeName(name) == bytes.mid(slash + 1)) {
+      return QStringLiteral("/proc/self/fd/%1/").arg(folder) + name;
+    }
+    if (folder >= 0) ::close(folder);
+  }
+#endif
+  return path;
+}
+
+QString ExecutablePath(const QString& fallback) {
+#ifdef Q_OS_LINUX
+  QByteArray link(PATH_MAX, Qt::Uninitialized);
+  const ssize_t n = ::readlink("/proc/self/exe", link.data(), size_t(link.size()));
+  if (n > 0 && n < link.size()) return ReachablePath(link.left(n));
+#endif
+  return fallback;
+}
+
 DataLocation ChooseDataLocation(const QString& executablePath, const QString& chosenFile) {
-  const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const UserDataFolder userData = UserDataFolderFrom(qgetenv("XDG_DATA_HOME"), qgetenv("HOME"),
+                                                     QCoreApplication::applicationName());
 #ifdef PELM_INSTALLED_BIN_DIR
   const QString installed = QStringLiteral(PELM_INSTALLED_BIN_DIR);
 #else
   const QString installed;
 #endif
-  return DecideDataLocation(ProbeLocation(executablePath, chosenFile, userData, installed));
+  LocationFacts facts = ProbeLocation(executablePath, chosenFile, userData.folder, installed);
+  facts.userDataError = userData.error;
+  return DecideDataLocation(facts);
 }
 
 }  // namespace pelm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace pelm {
@@ -17,6 +18,7 @@ struct LocationFacts {
   FileSpot portable;           // the file named after the executable, beside it
   bool installedCopy = false;  // the executable sits in the system's program folder
   FileSpot userData;           // mypelm.ini in the user's data folder
+  QString userDataError;       // not empty: the environment names no data folder, and why
   FileSpot chosen;             // the file given on the command line; empty path when none
 };
 
@@ -34,6 +36,25 @@ struct DataLocation {
 // the user's data folder. A chosen file wins over both. A file that exists but cannot be
 // replaced is an error, never a reason to use another file.
 DataLocation DecideDataLocation(const LocationFacts& facts);
+
+// The program's folder in the user's data folder, as the XDG base directory rules have it:
+// under XDG_DATA_HOME when that is an absolute path (a relative one is ignored), else under
+// $HOME/.local/share. A HOME that is missing or relative names none: `error` says why, rather
+// than a portfolio that changes with the working folder or one under "/".
+struct UserDataFolder {
+  QString folder;
+  QString error;
+};
+UserDataFolder UserDataFolderFrom(const QByteArray& xdgDataHome, const QByteArray& home,
+                                  const QString& programName);
+
+// A path that names the file at `bytes` (a path as the system has it) when the toolkit cannot
+// hold the name: a folder whose name is not UTF-8 is reached through a descriptor this run keeps
+// open for it. A path whose bytes the toolkit holds is given as it is.
+QString ReachablePath(const QByteArray& bytes);
+
+// The running program's path, reachable as above; `fallback` where the system cannot say.
+QString ExecutablePath(const QString& fallback);
 
 // Looks at the disk. `chosenFile` is the command line's file (empty when none), taken relative
 // to the working folder; `userDataFolder` is where a user's own files go; `installedBinFolder`

@@ -23,15 +23,6 @@ void Print(FILE* stream, const QString& text) {
   std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-// The running program's path, before there is an application object to ask.
-QString ExecutablePath(const QString& argv0) {
-#ifdef Q_OS_LINUX
-  const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-  if (!self.isEmpty()) return self;
-#endif
-  return QFileInfo(argv0).absoluteFilePath();
-}
-
 // Writes the report and ends: no window, nothing written but the report. A PDF draws the
 // chart view's widgets, so it needs their application object, on the offscreen platform unless
 // another was asked for: it shows nothing, and it works without a display.
@@ -77,8 +68,8 @@ int main(int argc, char** argv) {
       return 0;
     case pelm::CommandLine::Action::Help:
     case pelm::CommandLine::Action::Error: {
-      const pelm::DataLocation location =
-          pelm::ChooseDataLocation(ExecutablePath(arguments.value(0)), line.file);
+      const pelm::DataLocation location = pelm::ChooseDataLocation(
+          pelm::ExecutablePath(QFileInfo(arguments.value(0)).absoluteFilePath()), line.file);
       if (line.action == pelm::CommandLine::Action::Help) {
         Print(stdout, pelm::HelpText(programName, location));
         return 0;
@@ -88,7 +79,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     case pelm::CommandLine::Action::Export:
-      return Export(argc, argv, line, programName, ExecutablePath(arguments.value(0)));
+      return Export(argc, argv, line, programName,
+                    pelm::ExecutablePath(QFileInfo(arguments.value(0)).absoluteFilePath()));
     case pelm::CommandLine::Action::Run:
       break;
   }
@@ -98,8 +90,8 @@ int main(int argc, char** argv) {
   // Before anything can show a box: a termination request then waits for the box's answer.
   pelm::QuitOnSignals quit;
   QGuiApplication::setDesktopFileName(QStringLiteral(PELM_APP_ID));  // matches the menu entry
-  pelm::DataLocation location =
-      pelm::ChooseDataLocation(QCoreApplication::applicationFilePath(), line.file);
+  pelm::DataLocation location = pelm::ChooseDataLocation(
+      pelm::ExecutablePath(QCoreApplication::applicationFilePath()), line.file);
   pelm::PrepareDataLocation(location);
   pelm::Environment env = pelm::DesktopEnvironment(location.iniPath, location.shortcutsFolder);
   env.makesShortcutsFolder = location.mode != pelm::DataMode::Portable;

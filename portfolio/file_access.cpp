@@ -167,7 +167,9 @@ QString FinalPath(const QString& path) {
   }
   const QFileInfo last(current);
   const QString folder = QFileInfo(last.absolutePath()).canonicalFilePath();
-  return folder.isEmpty() ? current : folder + u'/' + last.fileName();
+  // A folder name the toolkit cannot hold comes back changed: the way to it that works is kept.
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return current;
+  return folder + u'/' + last.fileName();
 }
 
 FileCalls RealFileCalls() {

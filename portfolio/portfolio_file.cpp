@@ -1,11 +1,11 @@
 #include "portfolio/portfolio_file.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "portfolio/errors.h"
+#include "portfolio/file_access.h"
 #include "portfolio/ini_file.h"
 
 namespace pelm {
@@ -103,11 +103,13 @@ void SaveTable(IniFile& ini, const QString& section, const std::array<StoredColu
   }
 }
 
-// The same path, or another way to the same file.
+// The same path, or another way to the same file: a link, a hard link, a folder mounted twice.
+// Only the device and inode tell them all.
 bool SameFile(const QString& a, const QString& b) {
   if (a == b) return true;
-  const QString canonical = QFileInfo(a).canonicalFilePath();
-  return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+  const FileIdentity x = IdentityOf(a);
+  const FileIdentity y = IdentityOf(b);
+  return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
 }
 
 }  // namespace

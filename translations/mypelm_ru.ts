@@ -88,5 +88,13 @@
         <source>The report %1 cannot be written: %2</source>
         <translation>Не удалось записать отчёт %1: %2</translation>
     </message>
+    <message>
+        <source>There is no folder for the portfolio: the HOME variable is not set</source>
+        <translation>Негде хранить портфель: переменная HOME не задана</translation>
+    </message>
+    <message>
+        <source>There is no folder for the portfolio: the HOME variable is not an absolute path (%1)</source>
+        <translation>Негде хранить портфель: переменная HOME задана не полным путём (%1)</translation>
+    </message>
 </context>
 </TS>

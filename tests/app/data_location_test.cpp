@@ -1,5 +1,6 @@
 // Where the portfolio lives, decided on real folders with real permissions. Root ignores
 // permission bits, so the decision runs in a child that becomes an ordinary user first.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "app/data_location.h"
+#include "portfolio/file_access.h"
 
 namespace pelm {
 namespace {
@@ -215,6 +217,105 @@ TEST(DataLocation, DecidedFromTheFoldersAndFilesOnDisk) {
       ::chmod(QFile::encodeName(base.filePath(folder)).constData(), 0755);
     }
   }
+}
+
+// Only absolute paths name the data folder; a missing or relative HOME is said, not guessed at.
+TEST(UserDataFolder, ComesFromAbsolutePathsOnly) {
+  const QString noHome =
+      QStringLiteral("There is no folder for the portfolio: the HOME variable is not set");
+  const struct {
+    const char* name;
+    QByteArray xdgDataHome;
+    QByteArray home;
+    QString folder;  // expected
+    QString error;
+  } cases[] = {
+      {"the XDG folder", "/data/u", "/home/u", "/data/u/mypelm", {}},
+      {"the XDG folder without HOME", "/data/u", {}, "/data/u/mypelm", {}},
+      {"no XDG folder", {}, "/home/u", "/home/u/.local/share/mypelm", {}},
+      {"a relative XDG folder is ignored", "data", "/home/u", "/home/u/.local/share/mypelm", {}},
+      {"root's HOME", {}, "/", "/.local/share/mypelm", {}},
+      {"no HOME", {}, {}, {}, noHome},
+      {"root without HOME and a relative XDG folder", "data", {}, {}, noHome},
+      {"a relative HOME",
+       {},
+       "home/u",
+       {},
+       "There is no folder for the portfolio: the HOME variable is not an absolute path (home/u)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UserDataFolder got = UserDataFolderFrom(c.xdgDataHome, c.home, QStringLiteral("mypelm"));
+    EXPECT_EQ(got.folder.toStdString(), c.folder.toStdString());
+    EXPECT_EQ(got.error.toStdString(), c.error.toStdString());
+  }
+}
+
+// Without a data folder only a run that needs one fails, with the reason as its error.
+TEST(UserDataFolder, MissingIsAnErrorOnlyWhenItWouldBeUsed) {
+  const QString why = QStringLiteral("the HOME variable is not set");
+  const struct {
+    const char* name;
+    bool portableWritable;
+    bool installed;
+    DataMode mode;  // expected
+    bool error;
+  } cases[] = {
+      {"a portable copy", true, false, DataMode::Portable, false},
+      {"an installed copy", true, true, DataMode::UserData, true},
+      {"a copy in a read-only folder", false, false, DataMode::UserData, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocationFacts facts;
+    facts.portable.path = QStringLiteral("/opt/p/mypelm.ini");
+    facts.portable.folderWritable = c.portableWritable;
+    facts.installedCopy = c.installed;
+    facts.userDataError = why;
+    const DataLocation location = DecideDataLocation(facts);
+    EXPECT_EQ(location.mode, c.mode);
+    EXPECT_EQ(location.error, c.error ? why : QString());
+    if (c.error) {
+      EXPECT_TRUE(location.iniPath.isEmpty());
+    }
+  }
+}
+
+// A program in a folder whose name is not UTF-8 finds, reads and saves the file beside it.
+TEST(ReachablePath, AFolderWhoseNameIsNotUtf8KeepsItsFiles) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QByteArray folder = QFile::encodeName(temp.path()) + "/\xFF\xFE \xCF\xF0\xEE\xE3";
+  ASSERT_NE(QFile::encodeName(QFile::decodeName(folder)), folder) << "meant not to round trip";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  const QByteArray ini = folder + "/mypelm.ini";
+  const QByteArray before = "[Currency]\r\nKeeperRemain=7\r\n";
+  {
+    const int fd = ::open(ini.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, before.constData(), size_t(before.size())), before.size());
+    ::close(fd);
+  }
+  const QString exe = ReachablePath(folder + "/mypelm");
+  const DataLocation location = DecideDataLocation(ProbeLocation(exe, {}, {}, {}));
+  EXPECT_EQ(location.mode, DataMode::Portable);
+  EXPECT_TRUE(location.error.isEmpty()) << location.error.toStdString();
+  QFile beside(location.iniPath);
+  ASSERT_TRUE(beside.open(QIODevice::ReadOnly)) << location.iniPath.toStdString();
+  EXPECT_EQ(beside.readAll(), before);
+
+  // A save replaces that very file, and nothing is made anywhere else.
+  const QByteArray after = "[Currency]\r\nKeeperRemain=8\r\n";
+  EXPECT_NO_THROW(WriteFileDurably(location.iniPath, after));
+  QByteArray got(64, '\0');
+  const int fd = ::open(ini.constData(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  got.resize(::read(fd, got.data(), size_t(got.size())));
+  ::close(fd);
+  EXPECT_EQ(got, after);
+  EXPECT_EQ(QDir(QFileInfo(location.iniPath).absolutePath())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QStringLiteral("mypelm.ini")});
 }
 
 }  // namespace

@@ -125,6 +125,37 @@ TEST(UnreadableFile, IsReportedAtLoadAndNeverSavedOver) {
   }
 }
 
+// Another path to the file that could not be read is the same file: no save goes through it,
+// even once the file reads again (its contents were never seen).
+TEST(UnreadableFile, IsNotSavedOverByAnotherPathToIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+  const QString path = dir.filePath("real/mypelm.ini");
+  WriteBytes(path, "\xFF\xFE" + Utf16(u"[Instruments]\r\n", false));
+  Portfolio portfolio;
+  EXPECT_THROW(LoadPortfolio(portfolio, path), PelmError);
+  WriteBytes(path, kPortfolio);  // the same file, readable now
+  const struct {
+    const char* name;
+    QString alias;
+  } cases[] = {
+      {"a hard link in another folder", dir.filePath("other/hard.ini")},
+      {"through a link to its folder", dir.filePath("linked/mypelm.ini")},
+  };
+  ASSERT_EQ(
+      ::link(QFile::encodeName(path).constData(), QFile::encodeName(cases[0].alias).constData()),
+      0);
+  ASSERT_TRUE(QFile::link(dir.filePath("real"), dir.filePath("linked")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectError([&] { SavePortfolio(portfolio, c.alias); },
+                "Changes were not written to " + c.alias + ": the file could not be read at start");
+    EXPECT_EQ(ReadBytes(c.alias), kPortfolio);
+    EXPECT_EQ(IdentityOf(c.alias).inode, IdentityOf(path).inode) << "still the same file";
+  }
+}
+
 TEST(ReadFileBounded, TextThatOnlyLooksOddStillReads) {
   const struct {
     const char* name;
