@@ -14,6 +14,17 @@ constexpr ColorRef kBandAbove3 = 14674118;  // 0xDFE8C6
 constexpr ColorRef kBandAbove5 = 10084336;  // 0x99DFF0
 constexpr ColorRef kBandAbove6 = 15587220;  // 0xEDD794
 
+// The heading never shows more of a text than this; a longer one is cut with "…" (a name of
+// megabytes would otherwise be copied whole at every selection).
+constexpr qsizetype kHeadingTextLimit = 4000;
+
+QString Beginning(const QString& text) {
+  if (text.size() <= kHeadingTextLimit) return text;
+  const qsizetype keep =
+      kHeadingTextLimit - (text[kHeadingTextLimit - 1].isHighSurrogate() ? 1 : 0);
+  return text.left(keep) + u'…';
+}
+
 // Only a-z: Cyrillic and every other letter keep the case they were typed in.
 QString UpperLatin(QString text) {
   for (QChar& c : text) {
@@ -57,8 +68,8 @@ void FillDetailPanel(Portfolio& portfolio, int row, DetailPanelView& view) {
 
   view.SetSelectedRow(row);
 
-  view.SetHeading(UpperLatin(cell(Pelm::Name)) + QStringLiteral(" [ ") + cell(Pelm::Number) +
-                  QStringLiteral(" ед.]"));
+  view.SetHeading(UpperLatin(Beginning(cell(Pelm::Name))) + QStringLiteral(" [ ") +
+                  Beginning(cell(Pelm::Number)) + QStringLiteral(" ед.]"));
 
   // Gains are coloured by the package values they come from, not by their own sign.
   struct Figure {

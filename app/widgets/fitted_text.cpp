@@ -64,37 +64,50 @@ QAccessibleInterface* FittedLabelAccessibleFactory(const QString& className, QOb
 
 }  // namespace
 
-FittedText FitText(const QString& text, const QFontMetricsF& metrics, double room) {
+FittedText FitText(const QString& text, const TextMeasure& measure, double room) {
   if (room >= 0) {
-    // Only a beginning that the room can show is ever shaped: a name of megabytes costs what
-    // its first few hundred characters do. The beginning grows only while it stays narrow
-    // (characters of no width).
+    // The beginning grows only while it stays narrow (characters of no width).
     const double widest = room / kMinTextStretch;
     for (qsizetype take = kFitChunk; take < text.size(); take *= 4) {
       qsizetype cut = take;
       if (text[cut - 1].isHighSurrogate()) --cut;
       const QString beginning = text.left(cut);
-      if (metrics.horizontalAdvance(beginning) <= widest) continue;
+      if (measure.Advance(beginning) <= widest) continue;
       FittedText fit;
-      fit.Text = metrics.elidedText(beginning, Qt::ElideRight, widest);
+      fit.Text = measure.Elided(beginning, widest);
       fit.Stretch = kMinTextStretch;
-      fit.Width = std::min(room, metrics.horizontalAdvance(fit.Text) * kMinTextStretch);
+      fit.Width = std::min(room, measure.Advance(fit.Text) * kMinTextStretch);
       fit.Whole = false;
       return fit;
     }
   }
-  FittedText fit{text, 1, metrics.horizontalAdvance(text), true};
+  FittedText fit{text, 1, measure.Advance(text), true};
   if (room < 0 || fit.Width <= room) return fit;
   if (fit.Width * kMinTextStretch <= room) {
     fit.Stretch = room / fit.Width;
     fit.Width = room;
     return fit;
   }
-  fit.Text = metrics.elidedText(text, Qt::ElideRight, room / kMinTextStretch);
+  fit.Text = measure.Elided(text, room / kMinTextStretch);
   fit.Stretch = kMinTextStretch;
-  fit.Width = std::min(room, metrics.horizontalAdvance(fit.Text) * kMinTextStretch);
+  fit.Width = std::min(room, measure.Advance(fit.Text) * kMinTextStretch);
   fit.Whole = false;
   return fit;
+}
+
+FittedText FitText(const QString& text, const QFontMetricsF& metrics, double room) {
+  class FontMeasure : public TextMeasure {
+   public:
+    explicit FontMeasure(const QFontMetricsF& metrics) : metrics_(metrics) {}
+    double Advance(const QString& text) const override { return metrics_.horizontalAdvance(text); }
+    QString Elided(const QString& text, double width) const override {
+      return metrics_.elidedText(text, Qt::ElideRight, width);
+    }
+
+   private:
+    const QFontMetricsF& metrics_;
+  };
+  return FitText(text, FontMeasure(metrics), room);
 }
 
 int RoomBeside(const QWidget& widget, int gap) {

@@ -25,6 +25,17 @@ struct FittedText {
   bool Altered() const { return Stretch < 1 || !Whole; }
 };
 
+// What fitting asks of a face: the width of a text, and its beginning cut to a width with "…".
+class TextMeasure {
+ public:
+  virtual ~TextMeasure() = default;
+  virtual double Advance(const QString& text) const = 0;
+  virtual QString Elided(const QString& text, double width) const = 0;
+};
+
+// Only a beginning that the room can show is ever measured: a text of megabytes costs what its
+// first few thousand characters do.
+FittedText FitText(const QString& text, const TextMeasure& measure, double room);
 FittedText FitText(const QString& text, const QFontMetricsF& metrics, double room);
 
 // Draws the fitted text from the left edge of `rect` (the flags' vertical alignment applies);

@@ -68,23 +68,41 @@ TEST(FitTextTest, SqueezesDownToTheFloorAndCutsBelowIt) {
   }
 }
 
-// A name of megabytes is fitted from its beginning: as fast as a short one, drawn the same as its
-// first few thousand characters would be, and never hovered whole.
+// The face's answers, counting the characters it was given to measure.
+class CountingMeasure : public TextMeasure {
+ public:
+  explicit CountingMeasure(const QFont& font) : metrics_(font) {}
+  double Advance(const QString& text) const override {
+    measured += text.size();
+    return metrics_.horizontalAdvance(text);
+  }
+  QString Elided(const QString& text, double width) const override {
+    measured += text.size();
+    return metrics_.elidedText(text, Qt::ElideRight, width);
+  }
+  mutable qsizetype measured = 0;
+
+ private:
+  QFontMetricsF metrics_;
+};
+
+// A name of megabytes is fitted from its beginning: it costs what its first few thousand
+// characters do, is drawn the same, and is never hovered whole.
 TEST(FitTextTest, AHugeTextCostsWhatItsBeginningDoes) {
-  const QFontMetricsF metrics(FormFont());
   QString huge;
   for (int i = 0; huge.size() < 10'000'000; ++i) huge += QStringLiteral("Газпром %1 ").arg(i);
   // Characters of no width first: the beginning grows until it is wide enough.
   const QString narrowStart = QString(3000, QChar(0x200B)) + huge;
   for (const QString& text : {huge, narrowStart}) {
-    QElapsedTimer timer;
-    timer.start();
-    const FittedText fit = FitText(text, metrics, 200);
-    EXPECT_LT(timer.elapsed(), 500);
-    const FittedText expected = FitText(text.left(20'000), metrics, 200);
+    CountingMeasure whole(FormFont());
+    const FittedText fit = FitText(text, whole, 200);
+    CountingMeasure beginning(FormFont());
+    const FittedText expected = FitText(text.left(20'000), beginning, 200);
     EXPECT_EQ(fit.Text, expected.Text);
     EXPECT_EQ(fit.Width, expected.Width);
     EXPECT_FALSE(fit.Whole);
+    EXPECT_EQ(whole.measured, beginning.measured);
+    EXPECT_LT(whole.measured, 50'000);
   }
   FittedLabel label;
   label.setFont(FormFont());

@@ -143,6 +143,39 @@ TEST_F(DetailPanelTest, HeadingUpperCasesOnlyLatinLetters) {
   }
 }
 
+// A name or number of megabytes gives a heading of its beginning: the whole would be copied at
+// every selection, and no room shows it.
+TEST_F(DetailPanelTest, HeadingOfAHugeTextIsItsBeginning) {
+  const QString huge = QString(10'000'000, u'g');
+  const QString upper = QString(4000, u'G') + u'…';
+  const struct {
+    const char* name;
+    QString instrument;
+    QString number;
+    QString heading;  // expected
+  } cases[] = {
+      {"name", huge, "10", upper + " [ 10 ед.]"},
+      {"number", "abc", QString(3999, u'7') + QString(5'000'000, u'8'),
+       "ABC [ " + QString(3999, u'7') + "8… ед.]"},
+      {"name at the limit", QString(4000, u'g'), "1", QString(4000, u'G') + " [ 1 ед.]"},
+      {"a pair cut in two", QString(3999, u'g') + QStringLiteral("😀") + huge, "1",
+       QString(3999, u'G') + "… [ 1 ед.]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set(Pelm::Name, c.instrument);
+    Set(Pelm::Number, c.number);
+    try {
+      Fill();
+    } catch (const PelmError&) {
+      // A number that is not one stops the fill after the heading.
+    }
+    ASSERT_TRUE(view.heading.has_value());
+    EXPECT_EQ(view.heading->size(), c.heading.size());
+    EXPECT_TRUE(*view.heading == c.heading) << view.heading->left(60).toStdString();
+  }
+}
+
 TEST_F(DetailPanelTest, FigureColoursCompareNumbersAndEqualIsGreen) {
   constexpr ColorRef G = clGreen;
   constexpr ColorRef R = clRed;

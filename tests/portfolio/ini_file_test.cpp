@@ -355,6 +355,22 @@ TEST(IniWrite, EveryByteOfALoadedValueSurvivesASave) {
   EXPECT_EQ(ReadBytes(path), "[S]\r\nk=" + bytes + "\r\ncopy=" + bytes + "\r\n");
 }
 
+// A value of megabytes is kept as given, not copied, when nothing in it changes on the way to
+// the file; one that does change reads back as the file will.
+TEST(IniWrite, AValueOfMegabytesIsKeptWithoutACopy) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("big.ini");
+  const QString big(10'000'000, u'x');
+  IniFile ini(path);
+  ini.WriteString("S", "big", big);
+  ini.WriteString("S", "changed", "a\nб€😀");
+  EXPECT_EQ(ini.ReadString("S", "big", "").constData(), big.constData());
+  EXPECT_EQ(ini.ReadString("S", "changed", ""), QStringLiteral("a б€?"));
+  ini.Save();
+  EXPECT_EQ(ReadBytes(path),
+            "[S]\r\nbig=" + QByteArray(10'000'000, 'x') + "\r\nchanged=a \xE1\x88?\r\n");
+}
+
 // ---- failed saves
 
 const QByteArray kOldFile = "[S]\r\nk=old\r\n";
