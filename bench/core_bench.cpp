@@ -157,10 +157,18 @@ void BM_NumberTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberTexts)->Unit(benchmark::kMicrosecond);
 
+// A copy of the loaded portfolio that takes the file as the last benchmark left it: an earlier
+// save has replaced the one the load saw.
+Portfolio SavingCopy(const Fixture& fixture) {
+  Portfolio portfolio = fixture.Loaded();
+  AcceptFileOnDisk(portfolio);
+  Recalculate(portfolio);
+  return portfolio;
+}
+
 void BM_SavePortfolio(benchmark::State& state) {
   const Fixture& fixture = TheFixture();
-  Portfolio portfolio = fixture.Loaded();
-  Recalculate(portfolio);
+  Portfolio portfolio = SavingCopy(fixture);
   for (auto _ : state) SavePortfolio(portfolio, fixture.Path());
 }
 BENCHMARK(BM_SavePortfolio)->Unit(benchmark::kMicrosecond);
@@ -185,8 +193,7 @@ void RawDurableWrite(const QByteArray& bytes, const QByteArray& folder, const QB
 // interleaved so that both see the same disk. Reported: both medians and their ratio.
 void BM_SaveAgainstRawWrite(benchmark::State& state) {
   const Fixture& fixture = TheFixture();
-  Portfolio portfolio = fixture.Loaded();
-  Recalculate(portfolio);
+  Portfolio portfolio = SavingCopy(fixture);
   SavePortfolio(portfolio, fixture.Path());
   QFile saved(fixture.Path());
   if (!saved.open(QIODevice::ReadOnly)) throw std::runtime_error("read back");
