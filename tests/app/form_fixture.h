@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,8 +105,9 @@ class FormTest : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
-  // Creates and shows the window (running the load and the first save).
-  TMainForm& Open() {
+  // Creates and shows the window (running the load and the first save); `seams` sets what a
+  // test needs beyond the fixture's own.
+  TMainForm& Open(const std::function<void(Environment&)>& seams = {}) {
     Environment env;
     env.iniPath = IniFile();
     env.shortcutsFolder = dir.filePath(QStringLiteral("Shortcuts"));
@@ -114,6 +116,7 @@ class FormTest : public ::testing::Test {
     env.clock = [this] { return now; };
     env.calculator = [this] { return calculator; };
     env.makesShortcutsFolder = makesShortcutsFolder;
+    if (seams) seams(env);
     form = std::make_unique<TMainForm>(env);
     form->show();
     // The start writes the file right after the first frame.

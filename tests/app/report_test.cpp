@@ -106,23 +106,16 @@ TEST_F(ReportTest, CtrlEExportsAndCtrlPPrints) {
   std::vector<QString> suggested;
   QString answer = dir.filePath(QStringLiteral("out.csv"));
   int printDialogs = 0;
-  Environment env;
-  env.iniPath = IniFile();
-  env.shortcutsFolder = dir.filePath(QStringLiteral("Shortcuts"));
-  env.boxes = boxes;
-  env.shell = shell;
-  env.clock = [this] { return now; };
-  env.calculator = [] { return QString(); };
-  env.askReportPath = [&](QWidget*, const QString& path) {
-    suggested.push_back(path);
-    return answer;
-  };
-  env.askPrinter = [&](QWidget*, QPrinter&) {
-    ++printDialogs;
-    return false;  // cancelled: nothing is printed
-  };
-  form = std::make_unique<TMainForm>(env);
-  form->show();
+  Open([&](Environment& env) {
+    env.askReportPath = [&](QWidget*, const QString& path) {
+      suggested.push_back(path);
+      return answer;
+    };
+    env.askPrinter = [&](QWidget*, QPrinter&) {
+      ++printDialogs;
+      return false;  // cancelled: nothing is printed
+    };
+  });
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   const QByteArray iniBefore = ReadIni();

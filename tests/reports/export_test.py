@@ -204,11 +204,16 @@ class Export(unittest.TestCase):
         self.assertIn(".pdf or .csv", done.stderr)
         self.assert_only_written()
 
-    def test_failures_are_exit_1_with_a_message(self):
+    def write_unreadable(self):
+        """A portfolio whose first count is not a number, beside the good one."""
         unreadable = os.path.join(self.root, "bad.ini")
         with open(unreadable, "wb") as f:
             f.write(portfolio_ini().replace(b"0number=1200", b"0number=abc"))
         self.before = self.listing()
+        return unreadable
+
+    def test_failures_are_exit_1_with_a_message(self):
+        unreadable = self.write_unreadable()
         cases = [
             (os.path.join(self.root, "r.csv"), os.path.join(self.root, "missing.ini"), "no portfolio file"),
             (os.path.join(self.root, "r.pdf"), unreadable, "'abc' is not a valid floating point value"),
@@ -222,10 +227,7 @@ class Export(unittest.TestCase):
             self.assert_only_written()
 
     def test_messages_are_in_the_users_language(self):
-        unreadable = os.path.join(self.root, "bad.ini")
-        with open(unreadable, "wb") as f:
-            f.write(portfolio_ini().replace(b"0number=1200", b"0number=abc"))
-        self.before = self.listing()
+        unreadable = self.write_unreadable()
         nowhere = os.path.join(self.root, "no", "such", "r.csv")
         cases = [
             ("ru_RU.UTF-8", os.path.join(self.root, "r.csv"), unreadable,
