@@ -17,7 +17,7 @@ static_assert(std::numeric_limits<long double>::radix == 2 &&
               "number texts expect a binary long double of 53 to 128 bits");
 
 constexpr int kSignificandBits = std::numeric_limits<long double>::digits;
-constexpr int kFastPow = 27;     // 5^27 < 2^63: the largest power of five the tables hold
+constexpr int kFastPow = 27;  // 5^27 < 2^63: the largest power of five the tables hold
 
 // Where long double is a plain double, the double functions give the same results and do not
 // depend on the C library's long double entry points matching the compiler's type.

@@ -1,77 +1,17 @@
 #include "portfolio/ini_file.h"
 
 #include <algorithm>
-#include <array>
 #include <mutex>
 #include <vector>
 
+#include "portfolio/cp1251.h"
 #include "portfolio/errors.h"
 #include "portfolio/file_access.h"
+#include "portfolio/slot_index.h"
 
 namespace pelm {
 
 namespace {
-
-// Code page 1251, bytes 0x80-0xFF. 0x98 has no character of its own: it maps to U+0098 so that
-// every byte of a file read in survives being written out again.
-constexpr std::array<char16_t, 128> kHighHalf = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,  // C0
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,  // C8
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,  // D0
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,  // D8
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,  // E0
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,  // E8
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  // F0
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // F8
-};
-
-char16_t DecodeByte(char b) {
-  const auto u = static_cast<unsigned char>(b);
-  return u < 0x80 ? char16_t(u) : kHighHalf[u - 0x80];
-}
-
-// The byte for a character, or -1 when the code page has none.
-int Cp1251Byte(char16_t c) {
-  if (c < 0x80) return c;
-  if (c >= 0x0410 && c <= 0x044F) return c - 0x0410 + 0xC0;
-  for (int i = 0; i < 0x40; ++i) {
-    if (kHighHalf[i] == c) return 0x80 + i;
-  }
-  return -1;
-}
-
-// Names match whatever their case. No character of the code page lower-cases to more than one.
-const std::array<char16_t, 256> kLowerBytes = [] {
-  std::array<char16_t, 256> lower{};
-  for (int b = 0; b < 256; ++b) lower[b] = char16_t(QChar::toLower(DecodeByte(char(b))));
-  return lower;
-}();
-
-char16_t LowerByte(char b) {
-  return kLowerBytes[static_cast<unsigned char>(b)];
-}
-
-QString Decode(QByteArrayView bytes) {
-  QString result(bytes.size(), Qt::Uninitialized);
-  QChar* out = result.data();
-  for (const char b : bytes) *out++ = QChar(DecodeByte(b));
-  return result;
-}
-
-QString LowerName(QByteArrayView bytes) {
-  QString result(bytes.size(), Qt::Uninitialized);
-  QChar* out = result.data();
-  for (const char b : bytes) *out++ = QChar(LowerByte(b));
-  return result;
-}
 
 bool IsBlank(char16_t c) {
   return c == u' ' || c == u'\t';
@@ -116,64 +56,7 @@ bool NeedsQuotes(const QString& value) {
   return IsBlank(first) || IsBlank(last) || InQuotes(first, last, value.size());
 }
 
-// FNV-1a over a name's lower-cased characters.
-struct NameHash {
-  quint32 value = 2166136261u;
-  void Add(char16_t c) { value = (value ^ c) * 16777619u; }
-};
-
-// Open addressing over item numbers 0, 1, 2... in the order they were added; the owner knows
-// each item's hash and name. Four bytes a slot, at most four slots an item.
-class SlotIndex {
- public:
-  template <typename Same>
-  int Find(quint32 hash, Same same) const {
-    if (slots_.empty()) return -1;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-      const qint32 item = slots_[i];
-      if (item < 0 || same(item)) return item;
-    }
-  }
-  // `item` must be the number of items added so far.
-  template <typename HashOf>
-  void Add(int item, HashOf hashOf) {
-    if ((size_t(item) + 1) * 2 > slots_.size()) {
-      slots_.assign(std::max<size_t>(16, slots_.size() * 2), -1);
-      for (int i = 0; i < item; ++i) Place(i, hashOf(i));
-    }
-    Place(item, hashOf(item));
-  }
-
- private:
-  void Place(int item, quint32 hash) {
-    const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
-    while (slots_[i] >= 0) i = (i + 1) & mask;
-    slots_[i] = item;
-  }
-  std::vector<qint32> slots_;
-};
-
 constexpr QByteArrayView kLineEnd = "\r\n";
-
-}  // namespace
-
-QString DecodeCp1251(const QByteArray& bytes) {
-  return Decode(bytes);
-}
-
-namespace {
-
-void AppendCp1251(QByteArray& out, QStringView text) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    // A character outside the basic plane is one "?", not two.
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-    const int b = Cp1251Byte(c.unicode());
-    out.append(b < 0 ? '?' : char(b));
-  }
-}
 
 // What a value reads back as once written: the code page's characters, on one line. Most values
 // already are, and are kept as they are.
@@ -181,26 +64,15 @@ QString StoredForm(const QString& value) {
   bool same = true;
   for (const QChar c : value) {
     const char16_t u = c.unicode();
-    if (u == u'\r' || u == u'\n' || u == u'\0' || Cp1251Byte(u) < 0) {
+    if (u == u'\r' || u == u'\n' || u == u'\0' || !IsCp1251Representable(c)) {
       same = false;
       break;
     }
   }
-  return same ? value : Decode(EncodeCp1251(OneLine(value)));
+  return same ? value : DecodeCp1251(EncodeCp1251(OneLine(value)));
 }
 
 }  // namespace
-
-QByteArray EncodeCp1251(const QString& text) {
-  QByteArray result;
-  result.reserve(text.size());
-  AppendCp1251(result, text);
-  return result;
-}
-
-bool IsCp1251Representable(QChar c) {
-  return Cp1251Byte(c.unicode()) >= 0;
-}
 
 // The file as read, with offsets into it for every section and key, so that what we do not
 // change is written back byte for byte. Offsets fit 32 bits: files are capped far below that.
@@ -261,7 +133,8 @@ struct IniFile::Impl {
     return name.begin >= 0 ? Bytes(name.begin, name.length) : newNames[-1 - name.begin].spelling;
   }
   QString Value(const Key& key) const {
-    return key.written >= 0 ? values[key.written] : Decode(Bytes(key.valueBegin, key.valueLength));
+    return key.written >= 0 ? values[key.written]
+                            : DecodeCp1251(Bytes(key.valueBegin, key.valueLength));
   }
   Name NameAt(QByteArrayView bytes) const {
     return {qint32(bytes.data() - data.constData()), qint32(bytes.size())};
@@ -274,7 +147,7 @@ struct IniFile::Impl {
   quint32 Hash(const Name& name, quint32 seed) const {
     NameHash hash{seed};
     if (name.begin >= 0) {
-      for (const char b : Bytes(name.begin, name.length)) hash.Add(LowerByte(b));
+      for (const char b : Bytes(name.begin, name.length)) hash.Add(LowerCp1251Byte(b));
     } else {
       for (const QChar c : newNames[-1 - name.begin].lower) hash.Add(c.unicode());
     }
@@ -293,7 +166,7 @@ struct IniFile::Impl {
     if (name.length != lower.size()) return false;
     const char* bytes = data.constData() + name.begin;
     for (qsizetype i = 0; i < name.length; ++i) {
-      if (LowerByte(bytes[i]) != lower[i].unicode()) return false;
+      if (LowerCp1251Byte(bytes[i]) != lower[i].unicode()) return false;
     }
     return true;
   }
@@ -349,7 +222,7 @@ void IniFile::Impl::ParseLine(qsizetype begin, qsizetype end, qsizetype next, in
     qsizetype close = trimmed.indexOf(']');
     if (close < 0) close = trimmed.size();
     const QByteArrayView name = TrimBlanks(trimmed.sliced(1, close - 1));
-    if (FindSectionLower(LowerName(name)) >= 0) {
+    if (FindSectionLower(LowerCp1251(name)) >= 0) {
       section = -1;  // a repeated section: the first one is the one we use
       return;
     }
@@ -361,7 +234,7 @@ void IniFile::Impl::ParseLine(qsizetype begin, qsizetype end, qsizetype next, in
   if (equals < 0) return;
   const QByteArrayView spelling = TrimBlanks(trimmed.first(equals));
   sections[section].anchorEnd = qint32(next);  // new keys go after the section's last key line
-  if (FindKeyLower(section, LowerName(spelling)) >= 0) return;
+  if (FindKeyLower(section, LowerCp1251(spelling)) >= 0) return;
   const QByteArrayView value = Unquoted(TrimBlanks(trimmed.sliced(equals + 1)));
   AddKey({NameAt(spelling), section, qint32(begin), qint32(next),
           qint32(value.data() - data.constData()), qint32(value.size())});

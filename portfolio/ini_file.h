@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "portfolio/cp1251.h"  // the file's code page, for the file's users too
 #include "portfolio/file_access.h"
 
 namespace pelm {
@@ -42,10 +43,5 @@ class IniFile {
   friend class ParsedFiles;
   std::unique_ptr<Impl> impl_;
 };
-
-// Code page 1251 <-> Unicode, every byte round-tripping.
-QString DecodeCp1251(const QByteArray& bytes);
-QByteArray EncodeCp1251(const QString& text);  // unmappable characters become '?'
-bool IsCp1251Representable(QChar c);
 
 }  // namespace pelm
