@@ -1,57 +1,70 @@
 #include "app/chart_view.h"
 
 #include "charts/series_fill.h"
+#include "ui_chart_block.h"
 #include "ui_main_form.h"
 
 namespace pelm {
 
-ChartView::ChartView(QWidget& form, Ui::TMainForm& ui, const ControlGroups& groups,
+ChartView::ChartView(QWidget& form, Ui::TMainForm& ui, ControlGroups& groups,
                      const Portfolio& portfolio, const Environment& env, Guard guard)
     : form_(form),
       ui_(ui),
       groups_(groups),
+      portfolio_(portfolio),
       env_(env),
       guard_(std::move(guard)),
       chartToggle_(portfolio, *this) {}
+
+ChartView::~ChartView() = default;
+
+Ui::ChartBlock& ChartView::Block() const {
+  // Building adds controls, not state: a look from a const function may build it.
+  if (!block_) const_cast<ChartView*>(this)->Build();
+  return *block_;
+}
 
 PelmPicture* ChartView::StatisticButton() const {
   return ui_.Statistic;
 }
 Chart* ChartView::PieOrBars() const {
-  return ui_.Chart1;
+  return Block().Chart1;
 }
 HistoryChart* ChartView::History() const {
-  return ui_.HistoryChart1;
+  return Block().HistoryChart1;
 }
 QWidget* ChartView::KindChoice() const {
-  return ui_.Panel1;
-}
-
-void ChartView::SetUp(const Portfolio& portfolio) {
-  for (QWidget* w : groups_[kChartBlockGroup]) w->hide();
-  PieOrBars()->SetDecimalSeparator(portfolio.Texts.Separator());
-  History()->SetDecimalSeparator(portfolio.Texts.Separator());
-  // The selector column lies over the chart's right edge; it moves with the chart.
-  PieOrBars()->SetMarksRight(ui_.Shape4->x() - PieOrBars()->x());
-  tableViewTip_ = StatisticButton()->toolTip();
-  tableViewName_ = StatisticButton()->accessibleName();
+  return Block().Panel1;
 }
 
 void ChartView::Connect() {
+  tableViewTip_ = StatisticButton()->toolTip();
+  tableViewName_ = StatisticButton()->accessibleName();
   connect(StatisticButton(), &PelmPicture::clicked, this,
           [this] { guard_([this] { StatisticClick(); }); });
+}
+
+void ChartView::Build() {
+  block_ = std::make_unique<Ui::ChartBlock>();
+  AddPart(form_, groups_, [this](QWidget* form) { block_->setupUi(form); });
+  // It waits below the window, out of sight, until the chart view shows.
+  for (QWidget* w : groups_[kChartBlockGroup]) w->hide();
+  PieOrBars()->SetDecimalSeparator(portfolio_.Texts.Separator());
+  History()->SetDecimalSeparator(portfolio_.Texts.Separator());
+  // The selector column lies over the chart's right edge; it moves with the chart.
+  PieOrBars()->SetMarksRight(block_->Shape4->x() - PieOrBars()->x());
 
   // A radio button's handler runs only when it becomes checked.
   struct Choice {
     QRadioButton* button;
     void (ChartView::*click)();
   };
-  for (const Choice& choice : {Choice{ui_.RadioButton1, &ChartView::RadioButton1Click},
-                               Choice{ui_.RadioButton2, &ChartView::RadioButton2Click},
-                               Choice{ui_.RadioButton3, &ChartView::RadioButton3Click},
-                               Choice{ui_.RadioButton4, &ChartView::RadioButton4Click},
-                               Choice{ui_.RadioButton5, &ChartView::RadioButton5Click},
-                               Choice{ui_.RadioButton6, &ChartView::RadioButton6Click}}) {
+  for (const Choice& choice : {Choice{block_->RadioButton1, &ChartView::RadioButton1Click},
+                               Choice{block_->RadioButton2, &ChartView::RadioButton2Click},
+                               Choice{block_->RadioButton3, &ChartView::RadioButton3Click},
+                               Choice{block_->RadioButton4, &ChartView::RadioButton4Click},
+                               Choice{block_->RadioButton5, &ChartView::RadioButton5Click},
+                               Choice{block_->RadioButton6, &ChartView::RadioButton6Click}}) {
     connect(choice.button, &QRadioButton::toggled, this, [this, choice](bool checked) {
       if (checked) guard_([this, choice] { (this->*choice.click)(); });
     });
@@ -60,7 +73,7 @@ void ChartView::Connect() {
 
 bool ChartView::EscapePressed() {
   // The chart block's frame, not a chart: the history measure hides the pie and bars.
-  if (!ui_.Shape4->isVisibleTo(&form_)) return false;
+  if (!block_ || !block_->Shape4->isVisibleTo(&form_)) return false;
   guard_([this] { StatisticClick(); });
   return true;
 }
@@ -90,7 +103,7 @@ void ChartView::RadioButton6Click() {
 
 void ChartView::ToggleTableView() {
   // The chart block's frame leads; the table view shows exactly when the block does not.
-  const bool visible = ui_.Shape4->isVisibleTo(&form_);
+  const bool visible = Block().Shape4->isVisibleTo(&form_);
   for (QWidget* w : groups_[kTableViewGroup]) w->setVisible(visible);
   // Out of sight is not enough: hidden, the other view's controls take no Tab and no arrow key.
   for (QWidget* w : groups_[kChartBlockGroup]) w->setVisible(!visible);
@@ -121,10 +134,11 @@ void ChartView::SetStatisticPressed(bool pressed) {
 }
 
 int ChartView::CheckedMeasure() const {
-  if (ui_.RadioButton1->isChecked()) return kMeasureCurrentValue;
-  if (ui_.RadioButton2->isChecked()) return kMeasureDividendSum;
-  if (ui_.RadioButton3->isChecked()) return kMeasureDividendYield;
-  if (ui_.RadioButton6->isChecked()) return kMeasureHistory;
+  const Ui::ChartBlock& block = Block();
+  if (block.RadioButton1->isChecked()) return kMeasureCurrentValue;
+  if (block.RadioButton2->isChecked()) return kMeasureDividendSum;
+  if (block.RadioButton3->isChecked()) return kMeasureDividendYield;
+  if (block.RadioButton6->isChecked()) return kMeasureHistory;
   return -1;
 }
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include "app/environment.h"
 #include "app/form_parts.h"
@@ -12,24 +13,27 @@ class QRadioButton;
 class QWidget;
 
 namespace Ui {
+class ChartBlock;
 class TMainForm;
-}
+}  // namespace Ui
 
 namespace pelm {
 
 class PelmPicture;
 
 // The chart view: the Statistic button that swaps it with the table view, the pie or bars, the
-// snapshot history in their place, and the buttons choosing the measure and the kind.
+// snapshot history in their place, and the buttons choosing the measure and the kind. The block
+// is built the first time it is needed, so that the start does not pay for it.
 class ChartView : public QObject, private ChartToggleView {
   Q_OBJECT
  public:
-  ChartView(QWidget& form, Ui::TMainForm& ui, const ControlGroups& groups,
-            const Portfolio& portfolio, const Environment& env, Guard guard);
+  ChartView(QWidget& form, Ui::TMainForm& ui, ControlGroups& groups, const Portfolio& portfolio,
+            const Environment& env, Guard guard);
+  ~ChartView() override;
 
-  // Hides the block below the window and reads numbers as the portfolio writes them.
-  void SetUp(const Portfolio& portfolio);
   void Connect();
+  // The block's controls, built on first use.
+  Ui::ChartBlock& Block() const;
   // Escape: leaves the chart view; false when the chart view is not shown.
   bool EscapePressed();
 
@@ -58,9 +62,13 @@ class ChartView : public QObject, private ChartToggleView {
   void ShowHistory(const HistoryChartData& data) override;
   void HideHistory() override;
 
+  void Build();
+
   QWidget& form_;
   Ui::TMainForm& ui_;
-  const ControlGroups& groups_;
+  std::unique_ptr<Ui::ChartBlock> block_;
+  ControlGroups& groups_;
+  const Portfolio& portfolio_;
   const Environment& env_;
   Guard guard_;
   // The statistics button's words in the table view, back when the chart view closes.

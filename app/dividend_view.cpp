@@ -2,29 +2,42 @@
 
 #include <QMouseEvent>
 
+#include "ui_dividend_panel.h"
 #include "ui_main_form.h"
 
 namespace pelm {
 
-DividendView::DividendView(QWidget& form, Ui::TMainForm& ui, const ControlGroups& groups,
-                           QString snapshotFolder, Guard guard)
+DividendView::DividendView(QWidget& form, Ui::TMainForm& ui, ControlGroups& groups,
+                           QString snapshotFolder, Guard guard,
+                           std::function<void(Ui::DividendPanel&)> built)
     : form_(form),
       ui_(ui),
       groups_(groups),
       snapshotFolder_(std::move(snapshotFolder)),
-      guard_(std::move(guard)) {}
+      guard_(std::move(guard)),
+      built_(std::move(built)) {}
+
+DividendView::~DividendView() = default;
+
+Ui::DividendPanel& DividendView::Panel() const {
+  // Building adds controls, not state: a look from a const function may build it.
+  if (!panel_) const_cast<DividendView*>(this)->Build();
+  return *panel_;
+}
 
 QLabel* DividendView::Toggle() const {
   return ui_.Label20;
 }
 PelmFileList* DividendView::SnapshotList() const {
-  return ui_.FileListBox1;
+  return Panel().FileListBox1;
 }
 PelmPicture* DividendView::Background() const {
-  return ui_.RPanel;
+  return Panel().RPanel;
 }
 
-void DividendView::SetUp() {
+void DividendView::Build() {
+  panel_ = std::make_unique<Ui::DividendPanel>();
+  AddPart(form_, groups_, [this](QWidget* form) { panel_->setupUi(form); });
   // The design keeps the panel's controls further right, where they can be edited apart from
   // the table; each one's "runLeft" is its place in the running window.
   for (QWidget* w : groups_[kDividendPanelGroup]) {
@@ -32,6 +45,7 @@ void DividendView::SetUp() {
     if (left.isValid()) w->move(left.toInt(), w->y());
   }
   SnapshotList()->setDirectory(snapshotFolder_);
+  if (built_) built_(*panel_);
 }
 
 void DividendView::Connect() {

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "app/form_parts.h"
 #include "panels/dividend_panel.h"
@@ -10,8 +12,9 @@ class QLabel;
 class QWidget;
 
 namespace Ui {
+class DividendPanel;
 class TMainForm;
-}
+}  // namespace Ui
 
 namespace pelm {
 
@@ -19,16 +22,18 @@ class PelmFileList;
 class PelmPicture;
 
 // The dividend history panel at the window's right: its heading toggles it open and closed,
-// and it lists the snapshots beside the dividend grid.
+// and it lists the snapshots beside the dividend grid. The panel is built the first time it is
+// needed, so that the start does not pay for it; `built` then wires it into the rest of the window.
 class DividendView : public QObject, private DividendPanelView {
   Q_OBJECT
  public:
-  DividendView(QWidget& form, Ui::TMainForm& ui, const ControlGroups& groups,
-               QString snapshotFolder, Guard guard);
+  DividendView(QWidget& form, Ui::TMainForm& ui, ControlGroups& groups, QString snapshotFolder,
+               Guard guard, std::function<void(Ui::DividendPanel&)> built);
+  ~DividendView() override;
 
-  // Puts the panel's controls in their run-time places and lists the snapshot folder.
-  void SetUp();
   void Connect();
+  // The panel's controls, built on first use.
+  Ui::DividendPanel& Panel() const;
   // The heading can be clicked (it shows only in the table view).
   bool ToggleAvailable() const;
 
@@ -52,11 +57,15 @@ class DividendView : public QObject, private DividendPanelView {
   void SetCloseButtonLeft(int left) override;
   void SetToggleCaption(const QString& text) override;
 
+  void Build();
+
   QWidget& form_;
   Ui::TMainForm& ui_;
-  const ControlGroups& groups_;
+  std::unique_ptr<Ui::DividendPanel> panel_;
+  ControlGroups& groups_;
   const QString snapshotFolder_;
   Guard guard_;
+  std::function<void(Ui::DividendPanel&)> built_;
 };
 
 }  // namespace pelm

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -48,6 +49,8 @@ class ControlGroups {
  public:
   explicit ControlGroups(const QWidget& form);
   const QList<QWidget*>& operator[](const char* name) const;
+  // Takes in the grouped controls among `controls` and their children.
+  void Add(const QList<QWidget*>& controls);
 
  private:
   QHash<QString, QList<QWidget*>> groups_;
@@ -57,6 +60,13 @@ inline constexpr char kTableViewGroup[] = "tableView";
 inline constexpr char kChartBlockGroup[] = "chartBlock";
 inline constexpr char kDividendPanelGroup[] = "dividendPanel";
 inline constexpr char kToolColumnGroup[] = "toolColumn";
+
+// Builds a part of the window kept in a design of its own (`setup` runs its setupUi on the form)
+// and gives its controls the places they would have had in one design: in the stacking, under the
+// first existing control their "stackUnder" names (on top when none does); in the Tab order,
+// after the first one their "tabAfter" names. A control without the property follows the one
+// before it. The grouped controls join `groups`.
+void AddPart(QWidget& form, ControlGroups& groups, const std::function<void(QWidget*)>& setup);
 
 void SetTextColor(QWidget* widget, ColorRef color);
 // Labels size themselves to their text (they have no frame, margin or indent).

@@ -20,6 +20,7 @@
 #include "portfolio/errors.h"
 #include "portfolio/file_access.h"
 #include "portfolio/portfolio_file.h"
+#include "ui_dividend_panel.h"
 #include "ui_main_form.h"
 
 namespace pelm {
@@ -56,7 +57,13 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
 
   chrome_ = std::make_unique<WindowChrome>(*this, *ui_, guard_);
   table_ = std::make_unique<TableView>(*ui_, portfolio_, iniPath_, guard_);
-  dividends_ = std::make_unique<DividendView>(*this, *ui_, *groups_, env_.shortcutsFolder, guard_);
+  // Built when first opened: its grid joins the table view's editing, its background drags the
+  // window as the skin does.
+  dividends_ = std::make_unique<DividendView>(*this, *ui_, *groups_, env_.shortcutsFolder, guard_,
+                                              [this](Ui::DividendPanel& panel) {
+                                                table_->BindDividendGrid(panel.DividentsGrid);
+                                                chrome_->AddDragSurface(panel.RPanel);
+                                              });
   charts_ = std::make_unique<ChartView>(*this, *ui_, *groups_, portfolio_, env_, guard_);
   tools_ = std::make_unique<ToolColumn>(
       *ui_, env_, guard_, [this](const QString& path) { table_->RecalculateAndSave(path); });
@@ -70,7 +77,6 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
   table_->BindGrids();
-  dividends_->SetUp();
 
   // The picture stores only carry pictures: out of sight and out of a screen reader's list.
   for (QWidget* store : {ui_->buff, ui_->note1, ui_->calc1, ui_->disk1, ui_->stat1}) store->hide();
@@ -85,7 +91,6 @@ void TMainForm::FormCreate() {
     loadFailure = std::current_exception();
   }
   table_->ShowLoaded();
-  charts_->SetUp(portfolio_);
 
   for (FittedLabel* figure : findChildren<FittedLabel*>()) {
     figure->setRoom(RoomBeside(*figure, kTextGap));
@@ -96,7 +101,6 @@ void TMainForm::FormCreate() {
 
 void TMainForm::ConnectHandlers() {
   chrome_->Connect();
-  chrome_->AddDragSurface(dividends_->Background());
   table_->Connect();
   dividends_->Connect();
   tools_->Connect();

@@ -32,6 +32,7 @@ TableView::~TableView() {
   delete walletSteps_;
   delete noteSteps_;
   for (QTableView* grid : {HoldingsGrid(), DividendGrid()}) {
+    if (grid == nullptr) continue;
     if (auto* model = qobject_cast<TextTableModel*>(grid->model())) model->SetUndoStack(nullptr);
   }
 }
@@ -40,7 +41,7 @@ QTableView* TableView::HoldingsGrid() const {
   return ui_.PelmGrid;
 }
 QTableView* TableView::DividendGrid() const {
-  return ui_.DividentsGrid;
+  return dividendGrid_;
 }
 QLineEdit* TableView::WalletBox() const {
   return ui_.KeeperRemain;
@@ -56,8 +57,6 @@ FittedLabel* TableView::Figure(int figure) const {
 
 void TableView::BindGrids() {
   pelmDelegate_ = BindGrid(HoldingsGrid(), portfolio_.PelmGrid, kPelmColumnWidths, &undo_);
-  dividentsDelegate_ =
-      BindGrid(DividendGrid(), portfolio_.DividentsGrid, kDividentsColumnWidths, &undo_);
   pelmDelegate_->SetHoverText([this](int column, int row) {
     return exact_ ? ExactCellText(*exact_, column, row, portfolio_.Texts.Separator()) : QString();
   });
@@ -68,23 +67,33 @@ void TableView::ShowLoaded() {
   WalletBox()->setText(portfolio_.KeeperRemain);
 }
 
+void TableView::BindDividendGrid(QTableView* grid) {
+  dividendGrid_ = grid;
+  dividentsDelegate_ = BindGrid(grid, portfolio_.DividentsGrid, kDividentsColumnWidths, &undo_);
+  connect(grid, &QTableView::doubleClicked, this, [this] { PelmGridDblClick(); });
+  connect(dividentsDelegate_, &CellDelegate::refused, this, &TableView::SayTooLong);
+  dividendActions_ = new TableActions(
+      {grid, &portfolio_.DividentsGrid, DividentsColumns(), DividentsColumnNames(),
+       &portfolio_.Texts, &undo_, guard_.Boxes(),
+       [this](int column) {
+         return column == Dividents::Amount ? portfolio_.Texts.ZeroText() : QString();
+       },
+       [this] { CommitEdits(); }},
+      undoAction_, redoAction_, this);
+  for (QAction* action : menuEntries_) dividendActions_->AddMenuAction(action);
+}
+
 void TableView::Connect() {
-  for (QTableView* grid : {HoldingsGrid(), DividendGrid()}) {
-    connect(grid, &QTableView::doubleClicked, this, [this] { PelmGridDblClick(); });
-  }
+  connect(HoldingsGrid(), &QTableView::doubleClicked, this, [this] { PelmGridDblClick(); });
   connect(HoldingsGrid()->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) PelmGridSelectCell(current.row());
           });
 
-  // Whatever a box or cell is given whole or refuses whole, and says so.
-  const auto tooLong = [this] { guard_([] { throw PelmError(TooLongText()); }); };
   for (QLineEdit* box : {NoteBox(), WalletBox()}) {
-    connect(HoldWholeTexts(box), &StorableTextValidator::refused, this, tooLong);
+    connect(HoldWholeTexts(box), &StorableTextValidator::refused, this, &TableView::SayTooLong);
   }
-  for (CellDelegate* delegate : {pelmDelegate_, dividentsDelegate_}) {
-    connect(delegate, &CellDelegate::refused, this, tooLong);
-  }
+  connect(pelmDelegate_, &CellDelegate::refused, this, &TableView::SayTooLong);
   connect(NoteBox(), &QLineEdit::textChanged, this, [this](const QString& t) { Edit1Change(t); });
   connect(WalletBox(), &QLineEdit::textChanged, this,
           [this](const QString& text) { portfolio_.KeeperRemain = text; });
@@ -109,6 +118,8 @@ void TableView::ConnectEditing() {
   connect(&undo_, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
   connect(undo, &QAction::triggered, this, &TableView::Undo);
   connect(redo, &QAction::triggered, this, &TableView::Redo);
+  undoAction_ = undo;
+  redoAction_ = redo;
 
   const auto commit = [this] { CommitEdits(); };
   holdingsActions_ = new TableActions(
@@ -117,14 +128,6 @@ void TableView::ConnectEditing() {
        [this](int column) {
          if (column == Pelm::Number) return QStringLiteral("0");
          return PelmColumns().number[column] ? portfolio_.Texts.ZeroText() : QString();
-       },
-       commit},
-      undo, redo, this);
-  dividendActions_ = new TableActions(
-      {DividendGrid(), &portfolio_.DividentsGrid, DividentsColumns(), DividentsColumnNames(),
-       &portfolio_.Texts, &undo_, guard_.Boxes(),
-       [this](int column) {
-         return column == Dividents::Amount ? portfolio_.Texts.ZeroText() : QString();
        },
        commit},
       undo, redo, this);
@@ -160,16 +163,21 @@ void TableView::ConnectEditing() {
   // A key into each table; the dividend table only while its panel shows it.
   struct Key {
     int key;
-    QTableView* grid;
+    QTableView* (TableView::*grid)() const;
   };
-  for (const Key& k : {Key{Qt::Key_1, HoldingsGrid()}, Key{Qt::Key_2, DividendGrid()}}) {
+  for (const Key& k :
+       {Key{Qt::Key_1, &TableView::HoldingsGrid}, Key{Qt::Key_2, &TableView::DividendGrid}}) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | k.key), window);
     shortcut->setContext(Qt::WindowShortcut);
-    QTableView* grid = k.grid;
-    connect(shortcut, &QShortcut::activated, this, [grid, window] {
-      if (grid->isVisibleTo(window)) grid->setFocus(Qt::ShortcutFocusReason);
+    connect(shortcut, &QShortcut::activated, this, [this, grid = k.grid, window] {
+      QTableView* target = (this->*grid)();
+      if (target && target->isVisibleTo(window)) target->setFocus(Qt::ShortcutFocusReason);
     });
   }
+}
+
+void TableView::SayTooLong() {
+  guard_([] { throw PelmError(TooLongText()); });
 }
 
 void TableView::Undo() {
@@ -183,8 +191,9 @@ void TableView::Redo() {
 }
 
 void TableView::AddMenuAction(QAction* action) {
+  menuEntries_ << action;
   holdingsActions_->AddMenuAction(action);
-  dividendActions_->AddMenuAction(action);
+  if (dividendActions_) dividendActions_->AddMenuAction(action);
 }
 
 bool TableView::eventFilter(QObject* watched, QEvent* event) {
@@ -198,7 +207,7 @@ bool TableView::eventFilter(QObject* watched, QEvent* event) {
 
 void TableView::CommitEdits() {
   pelmDelegate_->CommitOpenEditor();
-  dividentsDelegate_->CommitOpenEditor();
+  if (dividentsDelegate_) dividentsDelegate_->CommitOpenEditor();
   if (walletSteps_) walletSteps_->Commit();
   if (noteSteps_) noteSteps_->Commit();
 }

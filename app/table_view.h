@@ -37,8 +37,11 @@ class TableView : public QObject, private DetailPanelView {
   TableView(Ui::TMainForm& ui, Portfolio& portfolio, QString iniPath, Guard guard);
   ~TableView() override;
 
-  // Puts the grids over the tables (before the portfolio is read into them).
+  // Puts the holdings grid over its table (before the portfolio is read into it).
   void BindGrids();
+  // Puts the dividend grid over its table, with its editing, keys and menu, when the panel holding
+  // it is built (after Connect).
+  void BindDividendGrid(QTableView* grid);
   // Shows what the portfolio file held beyond the grids.
   void ShowLoaded();
   void Connect();
@@ -62,7 +65,7 @@ class TableView : public QObject, private DetailPanelView {
   int SelectedRow() const { return selectedRow_; }
 
   QTableView* HoldingsGrid() const;       // PelmGrid
-  QTableView* DividendGrid() const;       // DividentsGrid
+  QTableView* DividendGrid() const;       // DividentsGrid; null until its panel is built
   QLineEdit* WalletBox() const;           // KeeperRemain
   QLineEdit* NoteBox() const;             // Edit1
   FittedLabel* Figure(int figure) const;  // the detail panel's Label48..Label55
@@ -70,7 +73,6 @@ class TableView : public QObject, private DetailPanelView {
   // Copy, paste and clear on each grid, and their context menus, where other features add
   // their entries.
   TableActions& HoldingsActions() const { return *holdingsActions_; }
-  TableActions& DividendActions() const { return *dividendActions_; }
   // Every change to a typed cell, the wallet and the note, one step per edit; a recalculation
   // is no step.
   QUndoStack& UndoStack() { return undo_; }
@@ -93,6 +95,8 @@ class TableView : public QObject, private DetailPanelView {
   void SetNote(int row, const QString& text) override;
   void SetBarWidth(int bar, int width) override;
 
+  // Whatever a box or cell is given whole or refuses whole, and says so.
+  void SayTooLong();
   // Takes in an open cell edit and a pending edit of the wallet or the note.
   void CommitEdits();
   void ConnectEditing();
@@ -111,12 +115,16 @@ class TableView : public QObject, private DetailPanelView {
   Guard guard_;
   CellDelegate* pelmDelegate_ = nullptr;
   CellDelegate* dividentsDelegate_ = nullptr;
+  QTableView* dividendGrid_ = nullptr;
   int selectedRow_ = 0;
   int noteRow_ = -1;  // the row the note box belongs to
   // Unlimited: a step is a few texts, and the history lives as long as the window.
   QUndoStack undo_;
   TableActions* holdingsActions_ = nullptr;
   TableActions* dividendActions_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  QList<QAction*> menuEntries_;  // added to both grids' menus, the dividend one's when it comes
   LineEditSteps* walletSteps_ = nullptr;
   LineEditSteps* noteSteps_ = nullptr;
   // The exact amounts behind the figures the last complete recalculation showed.

@@ -78,7 +78,7 @@ TEST_F(AccessibilityTest, ColumnsGoByTheirHeadingsAndTotalsByTheirColumns) {
   EXPECT_EQ(table->columnDescription(6), QStringLiteral("цена пакета, пок."));
   EXPECT_EQ(table->columnDescription(13), QStringLiteral("примечание"));
   QAccessibleTableInterface* dividends =
-      QAccessible::queryAccessibleInterface(ui().DividentsGrid)->tableInterface();
+      QAccessible::queryAccessibleInterface(panelUi().DividentsGrid)->tableInterface();
   EXPECT_EQ(dividends->columnDescription(1), QStringLiteral("сумма"));
 
   EXPECT_EQ(QAccessible::queryAccessibleInterface(ui().TotalPriceFirst)->text(QAccessible::Name),

@@ -11,8 +11,8 @@ class ChartViewTest : public FormTest {
     FormTest::SetUp();
     WriteIni(FiveHoldingsIni());
   }
-  ChartSeries& Pie() { return ui().Chart1->Series(0); }
-  ChartSeries& Bars() { return ui().Chart1->Series(1); }
+  ChartSeries& Pie() { return chartUi().Chart1->Series(0); }
+  ChartSeries& Bars() { return chartUi().Chart1->Series(1); }
   std::vector<QString> Labels(const ChartSeries& s) {
     std::vector<QString> out;
     for (const ChartPoint& p : s.Points()) out.push_back(p.Label);
@@ -23,6 +23,7 @@ class ChartViewTest : public FormTest {
 TEST_F(ChartViewTest, StatisticsButtonSwapsTheTableViewForTheChart) {
   Open();
   QTest::mouseClick(ui().Label20, Qt::LeftButton, {}, QPoint(5, 5));  // the panel stays open
+  chartUi();  // built ahead of the switch, the block waits out of sight
   const QList<QWidget*> controls =
       form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   std::vector<bool> before;
@@ -37,7 +38,7 @@ TEST_F(ChartViewTest, StatisticsButtonSwapsTheTableViewForTheChart) {
     if (group == QStringLiteral("chartBlock")) {
       EXPECT_FALSE(before[size_t(i)]) << w->objectName().toStdString();
       // The history chart stands in the chart's place only when its measure is chosen.
-      EXPECT_EQ(w->isVisibleTo(form.get()), w != ui().HistoryChart1)
+      EXPECT_EQ(w->isVisibleTo(form.get()), w != chartUi().HistoryChart1)
           << w->objectName().toStdString();
       continue;
     }
@@ -45,15 +46,16 @@ TEST_F(ChartViewTest, StatisticsButtonSwapsTheTableViewForTheChart) {
         << w->objectName().toStdString();
   }
   EXPECT_FALSE(ui().PelmGrid->isVisibleTo(form.get()));
-  EXPECT_TRUE(ui().DividentsGrid->isVisibleTo(form.get()));
+  EXPECT_TRUE(panelUi().DividentsGrid->isVisibleTo(form.get()));
   struct Top {
     QWidget* w;
     int shown;
   };
-  const Top tops[] = {{ui().Chart1, 26},        {ui().RadioButton1, 30}, {ui().RadioButton2, 68},
-                      {ui().RadioButton3, 108}, {ui().Label11, 43},      {ui().Label18, 55},
-                      {ui().Label12, 82},       {ui().Label43, 95},      {ui().Label16, 122},
-                      {ui().Shape4, 27},        {ui().Bevel1, 317},      {ui().Panel1, 318}};
+  const Top tops[] = {
+      {chartUi().Chart1, 26},        {chartUi().RadioButton1, 30}, {chartUi().RadioButton2, 68},
+      {chartUi().RadioButton3, 108}, {chartUi().Label11, 43},      {chartUi().Label18, 55},
+      {chartUi().Label12, 82},       {chartUi().Label43, 95},      {chartUi().Label16, 122},
+      {chartUi().Shape4, 27},        {chartUi().Bevel1, 317},      {chartUi().Panel1, 318}};
   for (const Top& t : tops) EXPECT_EQ(t.w->y(), t.shown) << t.w->objectName().toStdString();
   EXPECT_EQ(ui().Statistic->pixmap().toImage(), ui().stat1->pixmap().toImage());
   EXPECT_EQ(Labels(Pie()), (std::vector<QString>{"I0", "I2", "I3", "I5", "I9"}));
@@ -78,30 +80,30 @@ TEST_F(ChartViewTest, MeasureAndKindButtonsRefillTheActiveSeries) {
   Open();
   Charts().StatisticClick();
   const QColor rowThree = Pie().Points()[2].Color;
-  ui().RadioButton2->click();
+  chartUi().RadioButton2->click();
   EXPECT_EQ(Pie().Points()[4].Value, 2.5);  // five units of 0,5
-  ui().RadioButton5->click();
+  chartUi().RadioButton5->click();
   EXPECT_TRUE(Pie().Points().empty());
   ASSERT_EQ(Bars().Points().size(), 5u);
   EXPECT_EQ(Labels(Bars()), (std::vector<QString>{"I0", "I2", "I3", "I5", "I9"}));
   EXPECT_EQ(Bars().Points()[4].Value, 2.5);  // still by the checked measure
   EXPECT_EQ(Bars().Points()[2].Color, rowThree);
-  ui().RadioButton3->click();
+  chartUi().RadioButton3->click();
   EXPECT_EQ(Bars().Points()[0].Value, 5.0);  // yield 0,5 / 10 in percent
   // A click on the checked button runs nothing: the series keeps a point added by hand.
   Bars().Add(1, QStringLiteral("probe"), Qt::black);
-  ui().RadioButton3->click();
-  ui().RadioButton5->click();
+  chartUi().RadioButton3->click();
+  chartUi().RadioButton5->click();
   EXPECT_EQ(Bars().Points().size(), 6u);
 }
 
 TEST_F(ChartViewTest, ShowingFillsByTheCheckedMeasure) {
   Open();
   Charts().StatisticClick();
-  ui().RadioButton2->click();
+  chartUi().RadioButton2->click();
   Charts().StatisticClick();
   Charts().StatisticClick();
-  EXPECT_TRUE(ui().RadioButton2->isChecked());
+  EXPECT_TRUE(chartUi().RadioButton2->isChecked());
   EXPECT_EQ(Pie().Points()[0].Value, 0.5);
 }
 
@@ -111,11 +113,11 @@ TEST_F(ChartViewTest, AFailedFillStillCompletesTheSwitch) {
   QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
   ASSERT_EQ(boxes->errors.size(), 1u);
   EXPECT_EQ(boxes->errors[0], QStringLiteral("'bad' is not a valid floating point value."));
-  EXPECT_EQ(ui().Chart1->y(), 26);
+  EXPECT_EQ(chartUi().Chart1->y(), 26);
   EXPECT_EQ(Labels(Pie()), (std::vector<QString>{"I0", "I2"}));
   EXPECT_EQ(ui().Statistic->pixmap().toImage(), ui().stat1->pixmap().toImage());
   QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
-  EXPECT_EQ(ui().Chart1->y(), 412);
+  EXPECT_EQ(chartUi().Chart1->y(), 412);
 }
 
 TEST_F(ChartViewTest, ToolPressedWhileTheChartShowsLeavesTheKeptPictureAlone) {
@@ -145,20 +147,21 @@ TEST_F(ChartViewTest, MarksStayClearOfTheSelectors) {
   WriteIni(ini);
   Open();
   QTest::mouseClick(ui().Statistic, Qt::LeftButton, {}, QPoint(10, 10));
-  ASSERT_EQ(ui().Chart1->y(), 26);  // the chart view shows
-  const QWidget* selectors[] = {ui().Shape4,       ui().RadioButton1, ui().RadioButton2,
-                                ui().RadioButton3, ui().Label11,      ui().Label18,
-                                ui().Label12,      ui().Label43,      ui().Label16,
-                                ui().Bevel1,       ui().Panel1};
-  for (QRadioButton* kind : {ui().RadioButton5, ui().RadioButton4}) {
-    for (QRadioButton* measure : {ui().RadioButton2, ui().RadioButton3, ui().RadioButton1}) {
+  ASSERT_EQ(chartUi().Chart1->y(), 26);  // the chart view shows
+  const QWidget* selectors[] = {
+      chartUi().Shape4,  chartUi().RadioButton1, chartUi().RadioButton2, chartUi().RadioButton3,
+      chartUi().Label11, chartUi().Label18,      chartUi().Label12,      chartUi().Label43,
+      chartUi().Label16, chartUi().Bevel1,       chartUi().Panel1};
+  for (QRadioButton* kind : {chartUi().RadioButton5, chartUi().RadioButton4}) {
+    for (QRadioButton* measure :
+         {chartUi().RadioButton2, chartUi().RadioButton3, chartUi().RadioButton1}) {
       kind->setChecked(true);
       measure->setChecked(true);
       SCOPED_TRACE((kind->text() + u' ' + measure->text()).toStdString());
-      const ChartLayout layout = ui().Chart1->Layout();
+      const ChartLayout layout = chartUi().Chart1->Layout();
       ASSERT_EQ(layout.Marks.size(), 12u);
       for (const ChartMark& mark : layout.Marks) {
-        const QRectF inForm = mark.Rect.translated(ui().Chart1->pos());
+        const QRectF inForm = mark.Rect.translated(chartUi().Chart1->pos());
         for (const QWidget* selector : selectors) {
           EXPECT_FALSE(inForm.intersects(QRectF(selector->geometry())))
               << mark.Text.toStdString() << " under " << selector->objectName().toStdString();

@@ -10,10 +10,13 @@
 #include <QRadioButton>
 #include <QSet>
 
+#include "app/form_parts.h"
 #include "charts/chart_toggle.h"
 #include "panels/dividend_panel.h"
 #include "picture.h"
 #include "print_to.h"
+#include "ui_chart_block.h"
+#include "ui_dividend_panel.h"
 #include "ui_main_form.h"
 
 namespace pelm {
@@ -38,9 +41,14 @@ TEST(DesignPictures, AreTheirImageFilesPixelForPixel) {
 const QRect kClosedArea(0, 0, 617, 388);
 const QRect kOpenArea(0, 0, 846, 388);
 
+// The window's design with its two parts that are built on first use.
 class MainFormDesignTest : public ::testing::Test {
  protected:
-  void SetUp() override { ui.setupUi(&form); }
+  void SetUp() override {
+    ui.setupUi(&form);
+    block.setupUi(&form);
+    panel.setupUi(&form);
+  }
 
   QList<QWidget*> Group(const QString& name) const {
     QList<QWidget*> members;
@@ -52,6 +60,8 @@ class MainFormDesignTest : public ::testing::Test {
 
   QWidget form;
   Ui::TMainForm ui;
+  Ui::ChartBlock block;
+  Ui::DividendPanel panel;
 };
 
 // A misspelt group would silently leave its controls out of their view.
@@ -129,32 +139,32 @@ TEST_F(MainFormDesignTest, PictureStoresAreNeverSeen) {
 // Measures and kinds are two groups of their own, each with one choice checked at start.
 TEST_F(MainFormDesignTest, MeasureAndKindButtonsAreSeparateGroups) {
   for (QRadioButton* measure :
-       {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton6}) {
+       {block.RadioButton1, block.RadioButton2, block.RadioButton3, block.RadioButton6}) {
     EXPECT_EQ(measure->parentWidget(), &form);
   }
-  for (QRadioButton* kind : {ui.RadioButton4, ui.RadioButton5}) {
-    EXPECT_EQ(kind->parentWidget(), ui.Panel1);
+  for (QRadioButton* kind : {block.RadioButton4, block.RadioButton5}) {
+    EXPECT_EQ(kind->parentWidget(), block.Panel1);
     EXPECT_FALSE(kind->isHidden());
   }
-  EXPECT_TRUE(ui.RadioButton1->isChecked());
-  EXPECT_TRUE(ui.RadioButton4->isChecked());
-  ui.RadioButton5->setChecked(true);
-  EXPECT_TRUE(ui.RadioButton1->isChecked());
+  EXPECT_TRUE(block.RadioButton1->isChecked());
+  EXPECT_TRUE(block.RadioButton4->isChecked());
+  block.RadioButton5->setChecked(true);
+  EXPECT_TRUE(block.RadioButton1->isChecked());
 }
 
 // The history chart waits hidden in the chart's place, left of the selector column that lies
 // over the chart's right edge, so that its right-hand scale stays readable.
 TEST_F(MainFormDesignTest, TheHistoryChartTakesTheChartsPlace) {
-  EXPECT_TRUE(ui.HistoryChart1->isHidden());
-  EXPECT_FALSE(ui.Chart1->isHidden());
-  EXPECT_EQ(ui.HistoryChart1->geometry().topLeft(), ui.Chart1->geometry().topLeft());
-  EXPECT_EQ(ui.HistoryChart1->height(), ui.Chart1->height());
-  EXPECT_EQ(ui.HistoryChart1->geometry().right() + 1, ui.Shape4->x());
+  EXPECT_TRUE(block.HistoryChart1->isHidden());
+  EXPECT_FALSE(block.Chart1->isHidden());
+  EXPECT_EQ(block.HistoryChart1->geometry().topLeft(), block.Chart1->geometry().topLeft());
+  EXPECT_EQ(block.HistoryChart1->height(), block.Chart1->height());
+  EXPECT_EQ(block.HistoryChart1->geometry().right() + 1, block.Shape4->x());
   // Its button continues the measure column in the same style.
-  EXPECT_EQ(ui.RadioButton6->x(), ui.RadioButton3->x());
-  EXPECT_GT(ui.RadioButton6->y(), ui.Label16->geometry().bottom());
-  EXPECT_EQ(ui.RadioButton6->font(), ui.RadioButton3->font());
-  EXPECT_LT(ui.Label56->geometry().bottom(), ui.Bevel1->y());
+  EXPECT_EQ(block.RadioButton6->x(), block.RadioButton3->x());
+  EXPECT_GT(block.RadioButton6->y(), block.Label16->geometry().bottom());
+  EXPECT_EQ(block.RadioButton6->font(), block.RadioButton3->font());
+  EXPECT_LT(block.Label56->geometry().bottom(), block.Bevel1->y());
 }
 
 // Run in this process at its own screen ratio, and again in a child process at ratio 2.
@@ -192,6 +202,68 @@ TEST_F(MainFormDesignTest, PicturesFollowTheScreenRatioAtTheirDesignedSize) {
   const QByteArray output = run.readAll();
   EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// Built later and in either order, the parts take the places one design gave them: in the
+// stacking (what covers what, and the order a screen reader lists the controls in) and in the
+// Tab order.
+TEST(DesignParts, TakeTheirDesignedPlacesInWhateverOrderTheyAreBuilt) {
+  const QStringList stacking =
+      QStringLiteral(
+          "InterfaceBitmapUpper InterfaceBitmapMiddle InterfaceBitmapLower RPanel Label14 Shape1 "
+          "Label4 Label5 Label15 Label7 Label8 Label25 Label26 Label9 Label28 Label29 Label10 "
+          "Label30 "
+          "Label31 Label20 Label21 Label27 Label22 Bevel2 Bevel6 Bevel7 Bevel3 Shape2 Label6 "
+          "TotalPies "
+          "TotalPriceFirst TotalPriceCurrentBuy TotalPriceCurrentSell TotalProfitilityBuy "
+          "TotalProfitilitySell DividendsTotal Shape7 Shape6 Label2 Label42 Label47 Label24 "
+          "Label32 "
+          "Label39 Label33 Label34 Label35 Label38 Label36 Label37 Label40 Label41 Label48 Label49 "
+          "Label50 Label51 Label52 Label53 Label54 Label55 Bevel5 Bevel8 Bevel9 Bevel4 Label46 "
+          "Shape8 "
+          "Shape9 Shape10 Shape5 Label19 FullTotalCurrency Label3 Label13 TotalDividents Label1 "
+          "MiddleDividendPercent Label17 TotalProfitilityPercents Notopad Calculator Kamera "
+          "Statistic "
+          "CloseButton buff note1 calc1 disk1 stat1 Shape3 Label23 Shape4 Label11 Label18 Label12 "
+          "Label43 Label16 Label56 Bevel1 LeftPanel PelmGrid Edit1 KeeperRemain DividentsGrid "
+          "FileListBox1 Chart1 HistoryChart1 RadioButton1 RadioButton2 RadioButton3 RadioButton6 "
+          "Panel1")
+          .split(u' ');
+  const QStringList tabs =
+      QStringLiteral(
+          "KeeperRemain FileListBox1 Edit1 RadioButton2 RadioButton1 RadioButton3 RadioButton4 "
+          "RadioButton5 RadioButton6")
+          .split(u' ');
+  for (const bool chartFirst : {true, false}) {
+    SCOPED_TRACE(chartFirst ? "chart block first" : "dividend panel first");
+    QWidget form;
+    Ui::TMainForm ui;
+    ui.setupUi(&form);
+    ControlGroups groups(form);
+    Ui::ChartBlock block;
+    Ui::DividendPanel panel;
+    const auto addBlock = [&] { AddPart(form, groups, [&](QWidget* f) { block.setupUi(f); }); };
+    const auto addPanel = [&] { AddPart(form, groups, [&](QWidget* f) { panel.setupUi(f); }); };
+    if (chartFirst) {
+      addBlock();
+      addPanel();
+    } else {
+      addPanel();
+      addBlock();
+    }
+    QStringList stacked;
+    for (QWidget* w : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      stacked << w->objectName();
+    }
+    EXPECT_EQ(stacked, stacking);
+    QStringList tabbed;
+    for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain()) {
+      if (w->focusPolicy() & Qt::TabFocus) tabbed << w->objectName();
+    }
+    EXPECT_EQ(tabbed, tabs);
+    EXPECT_EQ(groups[kChartBlockGroup].size(), 15);
+    EXPECT_EQ(groups[kDividendPanelGroup].size(), 5);
+  }
 }
 
 }  // namespace

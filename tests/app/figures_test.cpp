@@ -11,7 +11,7 @@ namespace {
 class FiguresTest : public FormTest {
  protected:
   void TypeDividend(int row, const QString& amount) {
-    QTableView* grid = ui().DividentsGrid;
+    QTableView* grid = panelUi().DividentsGrid;
     grid->model()->setData(grid->model()->index(row, 1), amount);
   }
   void Recalculate() {
@@ -72,7 +72,7 @@ TEST_F(FiguresTest, EveryTextFitsItsRoomInALargePortfolio) {
   ASSERT_TRUE(Cell(5, 0).contains(QLatin1Char('E')));
 
   ExpectCellsFit(ui().PelmGrid);
-  ExpectCellsFit(ui().DividentsGrid);
+  ExpectCellsFit(panelUi().DividentsGrid);
 
   // The totals row: each total up to the next one, the last to the band's outline.
   std::vector<FittedLabel*> row = {ui().TotalPies,

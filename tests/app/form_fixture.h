@@ -19,6 +19,8 @@
 #include "app/tool_column.h"
 #include "app/window_chrome.h"
 #include "print_to.h"
+#include "ui_chart_block.h"
+#include "ui_dividend_panel.h"
 #include "ui_main_form.h"
 
 namespace pelm {
@@ -26,6 +28,9 @@ namespace pelm {
 // The form's insides that tests look at.
 struct FormTestAccess {
   static Ui::TMainForm& Design(TMainForm& form) { return *form.ui_; }
+  // The parts built on first use: looking at them builds them.
+  static Ui::ChartBlock& ChartBlock(TMainForm& form) { return form.charts_->Block(); }
+  static Ui::DividendPanel& DividendPanel(TMainForm& form) { return form.dividends_->Panel(); }
   static Portfolio& Data(TMainForm& form) { return form.portfolio_; }
   static WindowChrome& Chrome(TMainForm& form) { return *form.chrome_; }
   static TableView& Table(TMainForm& form) { return *form.table_; }
@@ -125,6 +130,8 @@ class FormTest : public ::testing::Test {
   }
 
   Ui::TMainForm& ui() { return FormTestAccess::Design(*form); }
+  Ui::ChartBlock& chartUi() { return FormTestAccess::ChartBlock(*form); }
+  Ui::DividendPanel& panelUi() { return FormTestAccess::DividendPanel(*form); }
   Portfolio& Data() { return FormTestAccess::Data(*form); }
   WindowChrome& Chrome() { return FormTestAccess::Chrome(*form); }
   TableView& Table() { return FormTestAccess::Table(*form); }

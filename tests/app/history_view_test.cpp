@@ -30,12 +30,12 @@ class HistoryViewTest : public FormTest {
   // The history is read behind the window: its chart says so until the snapshots are in.
   bool Reading() { return History().Note == ReadingHistoryChart().Note; }
   void CheckHistory() {
-    Check(ui().RadioButton6);
+    Check(chartUi().RadioButton6);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Reading(); }, 10000));
   }
   bool Shown(QWidget* w) { return w->isVisibleTo(form.get()); }
-  const HistoryChartData& History() { return ui().HistoryChart1->Data(); }
-  ChartSeries& Bars() { return ui().Chart1->Series(1); }
+  const HistoryChartData& History() { return chartUi().HistoryChart1->Data(); }
+  ChartSeries& Bars() { return chartUi().Chart1->Series(1); }
 };
 
 const QDateTime kFirstSnapshot(QDate(2026, 2, 11), QTime(18, 30));
@@ -50,11 +50,11 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
   Charts().StatisticClick();
   CheckHistory();
 
-  EXPECT_TRUE(Shown(ui().HistoryChart1));
-  EXPECT_FALSE(Shown(ui().Chart1));
-  EXPECT_FALSE(ui().RadioButton4->isEnabled()) << "the choice of kind is greyed";
-  EXPECT_FALSE(ui().RadioButton5->isEnabled());
-  EXPECT_EQ(ui().RadioButton4->palette().color(QPalette::Disabled, QPalette::WindowText),
+  EXPECT_TRUE(Shown(chartUi().HistoryChart1));
+  EXPECT_FALSE(Shown(chartUi().Chart1));
+  EXPECT_FALSE(chartUi().RadioButton4->isEnabled()) << "the choice of kind is greyed";
+  EXPECT_FALSE(chartUi().RadioButton5->isEnabled());
+  EXPECT_EQ(chartUi().RadioButton4->palette().color(QPalette::Disabled, QPalette::WindowText),
             QColor(128, 128, 128));
   ASSERT_EQ(History().Points.size(), 4u);
   EXPECT_TRUE(History().LastIsNow);
@@ -65,12 +65,12 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
   }
   EXPECT_EQ(History().Points[3].Time, now.toMSecsSinceEpoch());
   EXPECT_EQ(History().Points[3].Total, 1150.25);
-  EXPECT_EQ(ui().HistoryChart1->Layout().Lines[0].size(), 4);
+  EXPECT_EQ(chartUi().HistoryChart1->Layout().Lines[0].size(), 4);
   EXPECT_TRUE(History().Note.isEmpty());
   EXPECT_TRUE(boxes->errors.empty());
 
   // A snapshot taken now is there the next time the history is chosen.
-  Check(ui().RadioButton1);
+  Check(chartUi().RadioButton1);
   TakeSnapshot(now, QStringLiteral("1000,25"));
   now = now.addSecs(120);
   CheckHistory();
@@ -79,12 +79,12 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
 
   // So is one taken while the chart view was hidden, when the view is shown again.
   Charts().StatisticClick();
-  EXPECT_FALSE(Shown(ui().HistoryChart1)) << "hidden with the rest of the chart view";
+  EXPECT_FALSE(Shown(chartUi().HistoryChart1)) << "hidden with the rest of the chart view";
   TakeSnapshot(now, QStringLiteral("2000"));
   Charts().StatisticClick();
   ASSERT_TRUE(QTest::qWaitFor([this] { return !Reading(); }, 10000));
-  EXPECT_TRUE(Shown(ui().HistoryChart1));
-  EXPECT_FALSE(Shown(ui().Chart1));
+  EXPECT_TRUE(Shown(chartUi().HistoryChart1));
+  EXPECT_FALSE(Shown(chartUi().Chart1));
   ASSERT_EQ(History().Points.size(), 6u);
   EXPECT_EQ(History().Points[4].Total, 2150);
 }
@@ -92,20 +92,20 @@ TEST_F(HistoryViewTest, TheFourthMeasureDrawsEverySnapshotAndNow) {
 TEST_F(HistoryViewTest, AnotherMeasureBringsThePieOrBarsBack) {
   Open();
   Charts().StatisticClick();
-  Check(ui().RadioButton5);  // the bars
+  Check(chartUi().RadioButton5);  // the bars
   ASSERT_EQ(Bars().Points().size(), 5u);
   std::vector<QColor> colors;
   for (const ChartPoint& p : Bars().Points()) colors.push_back(p.Color);
 
-  Check(ui().RadioButton6);
-  ASSERT_FALSE(Shown(ui().Chart1));
-  Check(ui().RadioButton2);
-  EXPECT_FALSE(Shown(ui().HistoryChart1));
-  EXPECT_TRUE(Shown(ui().Chart1));
-  EXPECT_TRUE(ui().RadioButton5->isEnabled());
-  EXPECT_TRUE(ui().RadioButton5->isChecked());
+  Check(chartUi().RadioButton6);
+  ASSERT_FALSE(Shown(chartUi().Chart1));
+  Check(chartUi().RadioButton2);
+  EXPECT_FALSE(Shown(chartUi().HistoryChart1));
+  EXPECT_TRUE(Shown(chartUi().Chart1));
+  EXPECT_TRUE(chartUi().RadioButton5->isEnabled());
+  EXPECT_TRUE(chartUi().RadioButton5->isChecked());
   ASSERT_EQ(Bars().Points().size(), 5u);
-  EXPECT_TRUE(ui().Chart1->Series(0).Points().empty());
+  EXPECT_TRUE(chartUi().Chart1->Series(0).Points().empty());
   for (size_t i = 0; i < colors.size(); ++i) {
     EXPECT_EQ(Bars().Points()[i].Color, colors[i]) << i;
     EXPECT_EQ(Bars().Points()[i].Value, 0.5 * double(i + 1)) << "expected dividends";
@@ -113,19 +113,19 @@ TEST_F(HistoryViewTest, AnotherMeasureBringsThePieOrBarsBack) {
   // Hidden and shown again, the chart view still shows the bars alone.
   Charts().StatisticClick();
   Charts().StatisticClick();
-  EXPECT_TRUE(Shown(ui().Chart1));
-  EXPECT_FALSE(Shown(ui().HistoryChart1));
-  const ChartLayout layout = ui().Chart1->Layout();
+  EXPECT_TRUE(Shown(chartUi().Chart1));
+  EXPECT_FALSE(Shown(chartUi().HistoryChart1));
+  const ChartLayout layout = chartUi().Chart1->Layout();
   EXPECT_EQ(layout.Bars.size(), 5u);
   ASSERT_EQ(layout.Marks.size(), 5u);
   EXPECT_EQ(layout.Marks[0].Text, QStringLiteral("I0 0,5"));
 
   // And the pie, once the kind is switched back.
-  Check(ui().RadioButton6);
-  Check(ui().RadioButton3);
-  Check(ui().RadioButton4);
-  EXPECT_EQ(ui().Chart1->Series(0).Points().size(), 5u);
-  EXPECT_EQ(ui().Chart1->Layout().Slices.size(), 5u);
+  Check(chartUi().RadioButton6);
+  Check(chartUi().RadioButton3);
+  Check(chartUi().RadioButton4);
+  EXPECT_EQ(chartUi().Chart1->Series(0).Points().size(), 5u);
+  EXPECT_EQ(chartUi().Chart1->Layout().Slices.size(), 5u);
 }
 
 TEST_F(HistoryViewTest, NowAloneSaysHowToTakeASnapshotAndSkippedOnesAreCounted) {
@@ -143,7 +143,7 @@ TEST_F(HistoryViewTest, NowAloneSaysHowToTakeASnapshotAndSkippedOnesAreCounted) 
   QFile other(dir.filePath(QStringLiteral("Shortcuts/notes.ini")));
   ASSERT_TRUE(other.open(QIODevice::WriteOnly));
   other.close();
-  Check(ui().RadioButton1);
+  Check(chartUi().RadioButton1);
   CheckHistory();
   EXPECT_EQ(History().Points.size(), 1u);
   EXPECT_EQ(History().Note, QStringLiteral("пропущено снимков: 1 (какие и почему — в подсказке)"));
@@ -168,16 +168,16 @@ TEST_F(HistoryViewTest, ManySnapshotsAreReadBehindTheWindow) {
   Charts().StatisticClick();
   QElapsedTimer timer;
   timer.start();
-  Check(ui().RadioButton6);
+  Check(chartUi().RadioButton6);
   EXPECT_LT(timer.elapsed(), 100);
   EXPECT_TRUE(Reading());
-  EXPECT_TRUE(Shown(ui().HistoryChart1));
+  EXPECT_TRUE(Shown(chartUi().HistoryChart1));
   EXPECT_TRUE(History().Points.empty());
   // Left for the pie while reading: the pie stays.
-  Check(ui().RadioButton1);
+  Check(chartUi().RadioButton1);
   QTest::qWait(200);
-  EXPECT_FALSE(Shown(ui().HistoryChart1));
-  EXPECT_TRUE(Shown(ui().Chart1));
+  EXPECT_FALSE(Shown(chartUi().HistoryChart1));
+  EXPECT_TRUE(Shown(chartUi().Chart1));
   // Back again, and waited for.
   CheckHistory();
   EXPECT_EQ(History().Points.size(), 3001u);

@@ -21,7 +21,7 @@ class KeyboardTest : public FormTest {
         << widget->objectName().toStdString();
   }
   // The chart block, whichever chart it holds: the history measure hides the pie and bars.
-  bool ChartShown() { return ui().Shape4->isVisibleTo(form.get()); }
+  bool ChartShown() { return chartUi().Shape4->isVisibleTo(form.get()); }
   static QWidget* Focused() { return QApplication::focusWidget(); }
   static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget();
@@ -38,8 +38,9 @@ class KeyboardTest : public FormTest {
     return visited;
   }
   std::vector<QWidget*> ChartControls() {
-    return {ui().Chart1,       ui().RadioButton1, ui().RadioButton2, ui().RadioButton3,
-            ui().RadioButton4, ui().RadioButton5, ui().Panel1};
+    return {chartUi().Chart1,       chartUi().RadioButton1, chartUi().RadioButton2,
+            chartUi().RadioButton3, chartUi().RadioButton4, chartUi().RadioButton5,
+            chartUi().Panel1};
   }
   std::vector<QWidget*> TableControls() { return {ui().PelmGrid, ui().KeeperRemain, ui().Edit1}; }
 };
@@ -47,7 +48,7 @@ class KeyboardTest : public FormTest {
 TEST_F(KeyboardTest, TabAndShiftTabLeaveATableWithoutMovingItsCell) {
   OpenActive();
   Dividends().Label20Click();  // the dividend table too
-  for (QTableView* grid : {ui().PelmGrid, ui().DividentsGrid}) {
+  for (QTableView* grid : {ui().PelmGrid, panelUi().DividentsGrid}) {
     for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
       SCOPED_TRACE(grid->objectName().toStdString() + (modifiers ? " Shift+Tab" : " Tab"));
       grid->setCurrentIndex(grid->model()->index(2, 1));
@@ -72,7 +73,7 @@ TEST_F(KeyboardTest, TabNeverReachesAControlOfTheHiddenView) {
     SCOPED_TRACE(c.name);
     if (c.chart) {
       Charts().StatisticClick();
-      FocusOn(ui().RadioButton1);
+      FocusOn(chartUi().RadioButton1);
     } else {
       FocusOn(ui().Edit1);
     }
@@ -92,8 +93,8 @@ TEST_F(KeyboardTest, TabNeverReachesAControlOfTheHiddenView) {
         Press(Qt::Key_Tab);
         Press(key);
       }
-      EXPECT_TRUE(ui().RadioButton1->isChecked());
-      EXPECT_TRUE(ui().RadioButton4->isChecked());
+      EXPECT_TRUE(chartUi().RadioButton1->isChecked());
+      EXPECT_TRUE(chartUi().RadioButton4->isChecked());
     }
   }
 }
@@ -133,8 +134,8 @@ TEST_F(KeyboardTest, CtrlSAndF9RecalculateAndSaveTakingTheOpenEdit) {
 TEST_F(KeyboardTest, EscapeLeavesTheChartViewWhateverTheMeasure) {
   WriteIni(FiveHoldingsIni());
   OpenActive();
-  for (QRadioButton* measure :
-       {ui().RadioButton1, ui().RadioButton2, ui().RadioButton3, ui().RadioButton6}) {
+  for (QRadioButton* measure : {chartUi().RadioButton1, chartUi().RadioButton2,
+                                chartUi().RadioButton3, chartUi().RadioButton6}) {
     SCOPED_TRACE(measure->objectName().toStdString());
     Press(Qt::Key_G, Qt::ControlModifier);
     ASSERT_TRUE(ChartShown());
@@ -154,7 +155,7 @@ TEST_F(KeyboardTest, ShortcutsOpenThePanelSwitchTheViewAndTakeASnapshot) {
 
   Press(Qt::Key_D, Qt::ControlModifier);
   EXPECT_EQ(form->width(), 846);
-  EXPECT_TRUE(ui().DividentsGrid->isVisible());
+  EXPECT_TRUE(panelUi().DividentsGrid->isVisible());
   Press(Qt::Key_D, Qt::ControlModifier);
   EXPECT_EQ(form->width(), 617);
 
@@ -163,8 +164,8 @@ TEST_F(KeyboardTest, ShortcutsOpenThePanelSwitchTheViewAndTakeASnapshot) {
   EXPECT_FALSE(ChartShown());
   Press(Qt::Key_G, Qt::ControlModifier);
   EXPECT_TRUE(ChartShown());
-  EXPECT_TRUE(ui().Chart1->isVisible());
-  FocusOn(ui().RadioButton2);
+  EXPECT_TRUE(chartUi().Chart1->isVisible());
+  FocusOn(chartUi().RadioButton2);
   Press(Qt::Key_Escape);
   EXPECT_FALSE(ChartShown());
   EXPECT_TRUE(ui().PelmGrid->isVisible());

@@ -33,6 +33,28 @@ TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
   }
 }
 
+// The chart block and the dividend panel cost the start nothing: each is built when first opened.
+TEST_F(FormTest, HiddenPartsAreBuiltWhenFirstOpened) {
+  struct Case {
+    const char* control;  // one of the part's controls
+    QWidget* (*opener)(Ui::TMainForm&);
+  };
+  const Case cases[] = {
+      {"DividentsGrid", [](Ui::TMainForm& ui) -> QWidget* { return ui.Label20; }},
+      {"Chart1", [](Ui::TMainForm& ui) -> QWidget* { return ui.Statistic; }},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    EXPECT_EQ(form->findChild<QWidget*>(QLatin1String(c.control)), nullptr);
+    QTest::mouseClick(c.opener(ui()), Qt::LeftButton, {}, QPoint(5, 5));
+    QWidget* built = form->findChild<QWidget*>(QLatin1String(c.control));
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(built->isVisible());
+  }
+  EXPECT_TRUE(boxes->errors.empty());
+}
+
 TEST_F(FormTest, FirstStartShowsDefaultsAndCreatesTheFile) {
   Open();
   EXPECT_EQ(form->size(), QSize(617, 388));
@@ -109,12 +131,12 @@ TEST_F(FormTest, GridsShowTheTablesThroughACheckedModel) {
   // fault aborts the test program.
   QAbstractItemModelTester pelmTester(ui().PelmGrid->model(),
                                       QAbstractItemModelTester::FailureReportingMode::Fatal);
-  QAbstractItemModelTester dividentsTester(ui().DividentsGrid->model(),
+  QAbstractItemModelTester dividentsTester(panelUi().DividentsGrid->model(),
                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
   QTableView* grid = ui().PelmGrid;
   EXPECT_EQ(grid->model()->rowCount(), 12);
   EXPECT_EQ(grid->model()->columnCount(), 14);
-  EXPECT_EQ(ui().DividentsGrid->model()->rowCount(), 64);
+  EXPECT_EQ(panelUi().DividentsGrid->model()->rowCount(), 64);
   // Column k begins at 29 + the widths before it + one line each.
   const int starts[] = {29, 105, 133, 171, 209, 247, 285, 323, 361, 399, 437, 475, 513, 551};
   for (int c = 0; c < 14; ++c) {
@@ -138,9 +160,9 @@ TEST_F(FormTest, DoubleClickInEitherGridRecalculatesAndSaves) {
   EXPECT_EQ(ui().TotalPriceCurrentBuy->text(), QStringLiteral("132"));
   EXPECT_TRUE(ReadIni().contains("\r\n0buycurrent=13,2\r\n"));
 
-  ui().DividentsGrid->show();
+  panelUi().DividentsGrid->show();
   Data().DividentsGrid.SetCell(1, 0, QStringLiteral("2.5"));
-  DoubleClickCell(ui().DividentsGrid, 0, 0);
+  DoubleClickCell(panelUi().DividentsGrid, 0, 0);
   EXPECT_EQ(ui().TotalDividents->text(), QStringLiteral("2,5"));
   EXPECT_TRUE(ReadIni().contains("\r\n0divident=2,5\r\n"));
   EXPECT_TRUE(boxes->errors.empty());

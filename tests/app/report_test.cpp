@@ -87,8 +87,8 @@ TEST_F(ReportTest, AHistoryPointShowsTheExactSum) {
   Tools().KameraClick();
   now = QDateTime(QDate(2026, 3, 4), QTime(9, 5, 30));
   Charts().StatisticClick();
-  QTest::mouseClick(ui().RadioButton6, Qt::LeftButton, {}, QPoint(6, 8));
-  HistoryChart* chart = ui().HistoryChart1;
+  QTest::mouseClick(chartUi().RadioButton6, Qt::LeftButton, {}, QPoint(6, 8));
+  HistoryChart* chart = chartUi().HistoryChart1;
   ASSERT_TRUE(chart->isVisibleTo(form.get()));
   // The snapshots are read off the window's thread.
   ASSERT_TRUE(QTest::qWaitFor([chart] { return !chart->Layout().Lines[0].isEmpty(); }, 10000));
@@ -141,7 +141,7 @@ TEST_F(ReportTest, CtrlEExportsAndCtrlPPrints) {
   EXPECT_EQ(printDialogs, 1);
 
   // Both are in the tables' context menu as well.
-  for (QTableView* grid : {ui().PelmGrid, ui().DividentsGrid}) {
+  for (QTableView* grid : {ui().PelmGrid, panelUi().DividentsGrid}) {
     emit grid->customContextMenuRequested(QPoint(5, 5));
     const QList<QMenu*> menus = grid->findChildren<QMenu*>();
     ASSERT_FALSE(menus.isEmpty()) << grid->objectName().toStdString();

@@ -99,7 +99,7 @@ TEST_F(TableEditingTest, HtmlIsPastedWhenNoTextIsOffered) {
   PutOnClipboard(QString(), QStringLiteral("<table><tr><td class=x>1&nbsp;250,5&nbsp;руб.</td>"
                                            "<td>2</td></tr></table>"));
   Dividends().Label20Click();
-  PasteAt(ui().DividentsGrid, 1, 4);
+  PasteAt(panelUi().DividentsGrid, 1, 4);
   EXPECT_EQ(Data().DividentsGrid.Cell(Dividents::Amount, 4), "1250,5");
   EXPECT_EQ(Data().DividentsGrid.Cell(Dividents::Date, 4), "2");
 }
@@ -123,8 +123,8 @@ TEST_F(TableEditingTest, BlockThatDoesNotFitPastesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block);
-    if (c.dividends && !ui().DividentsGrid->isVisible()) Dividends().Label20Click();
-    QTableView* grid = c.dividends ? ui().DividentsGrid : ui().PelmGrid;
+    if (c.dividends && !panelUi().DividentsGrid->isVisible()) Dividends().Label20Click();
+    QTableView* grid = c.dividends ? panelUi().DividentsGrid : ui().PelmGrid;
     const TextTable before = c.dividends ? Data().DividentsGrid : Data().PelmGrid;
     boxes->messages.clear();
     PutOnClipboard(QString::fromUtf8(c.block));
@@ -266,13 +266,13 @@ TEST_F(TableEditingTest, KeysReachEachTable) {
   EXPECT_TRUE(ui().PelmGrid->hasFocus());
   Dividends().Label20Click();
   Press(Qt::Key_2, Qt::ControlModifier);
-  EXPECT_TRUE(ui().DividentsGrid->hasFocus());
+  EXPECT_TRUE(panelUi().DividentsGrid->hasFocus());
   Press(Qt::Key_1, Qt::ControlModifier);
   EXPECT_TRUE(ui().PelmGrid->hasFocus());
 }
 
 TEST_F(TableEditingTest, ContextMenuOffersTheEditingEntries) {
-  for (QTableView* grid : {ui().PelmGrid, ui().DividentsGrid}) {
+  for (QTableView* grid : {ui().PelmGrid, panelUi().DividentsGrid}) {
     SCOPED_TRACE(grid->objectName().toStdString());
     if (!grid->isVisible()) Dividends().Label20Click();
     Select(grid, 0, 0, 0, 0);

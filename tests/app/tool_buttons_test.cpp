@@ -254,12 +254,12 @@ TEST_F(ToolButtonsTest, DividendPanelOpensAndClosesWithTheToolsAtItsEdge) {
   QFile(dir.filePath(QStringLiteral("Shortcuts/a.ini"))).open(QIODevice::WriteOnly);
   QFile(dir.filePath(QStringLiteral("Shortcuts/notes.txt"))).open(QIODevice::WriteOnly);
   Open();
-  QWidget* panel[] = {ui().Label23, ui().Shape3, ui().DividentsGrid, ui().FileListBox1,
-                      ui().RPanel};
+  QWidget* panel[] = {panelUi().Label23, panelUi().Shape3, panelUi().DividentsGrid,
+                      panelUi().FileListBox1, panelUi().RPanel};
   QWidget* tools[] = {ui().Notopad, ui().Calculator, ui().Kamera, ui().Statistic};
-  EXPECT_EQ(ui().RPanel->x(), 581);
-  EXPECT_EQ(ui().DividentsGrid->x(), 600);
-  EXPECT_EQ(ui().Label23->x(), 605);
+  EXPECT_EQ(panelUi().RPanel->x(), 581);
+  EXPECT_EQ(panelUi().DividentsGrid->x(), 600);
+  EXPECT_EQ(panelUi().Label23->x(), 605);
 
   QTest::mouseClick(ui().Label20, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(form->width(), 846);
@@ -268,7 +268,8 @@ TEST_F(ToolButtonsTest, DividendPanelOpensAndClosesWithTheToolsAtItsEdge) {
   EXPECT_EQ(ui().CloseButton->x(), 824);
   EXPECT_EQ(ui().Label20->text(), QStringLiteral("дивиденды <<"));
   QStringList listed;
-  for (int i = 0; i < ui().FileListBox1->count(); ++i) listed << ui().FileListBox1->item(i)->text();
+  for (int i = 0; i < panelUi().FileListBox1->count(); ++i)
+    listed << panelUi().FileListBox1->item(i)->text();
   EXPECT_EQ(listed, QStringList({QStringLiteral("a.ini"), QStringLiteral("b.ini")}));
 
   QTest::mouseClick(ui().Label20, Qt::LeftButton, {}, QPoint(5, 5));
@@ -281,8 +282,9 @@ TEST_F(ToolButtonsTest, DividendPanelOpensAndClosesWithTheToolsAtItsEdge) {
   // A snapshot just taken is listed the next time the panel opens.
   Tools().KameraClick();
   QTest::mouseClick(ui().Label20, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(ui().FileListBox1->count(), 3);
-  EXPECT_EQ(ui().FileListBox1->item(2)->text(), QStringLiteral("Shortcut 2026-03-04 [09-05].ini"));
+  EXPECT_EQ(panelUi().FileListBox1->count(), 3);
+  EXPECT_EQ(panelUi().FileListBox1->item(2)->text(),
+            QStringLiteral("Shortcut 2026-03-04 [09-05].ini"));
 }
 
 }  // namespace

@@ -91,10 +91,11 @@ TEST_P(TranslationTest, SkippedSnapshotLineGivesTheReason) {
   broken.close();
   Open();
   Charts().StatisticClick();
-  QTest::mouseClick(ui().RadioButton6, Qt::LeftButton, {}, QPoint(6, 8));
+  QTest::mouseClick(chartUi().RadioButton6, Qt::LeftButton, {}, QPoint(6, 8));
   // The history is read behind the window; the reasons are in the note's tooltip.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !ui().HistoryChart1->Data().NoteTip.isEmpty(); }, 5000));
-  const QString note = ui().HistoryChart1->Data().NoteTip;
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !chartUi().HistoryChart1->Data().NoteTip.isEmpty(); }, 5000));
+  const QString note = chartUi().HistoryChart1->Data().NoteTip;
   EXPECT_TRUE(note.contains(Russian()
                                 ? QStringLiteral("«abc» — не число (инструмент «Lukoil», "
                                                  "столбец «к-во»)")
