@@ -10,6 +10,7 @@
 #include "app/environment.h"
 #include "app/instance_lock.h"
 #include "app/main_form.h"
+#include "app/plugin_paths.h"
 #include "app/quit_on_signals.h"
 #include "app/report_export.h"
 #include "app/run_window.h"
@@ -36,7 +37,9 @@ int Export(int argc, char** argv, const pelm::CommandLine& line, const QString& 
   pelm::ExportResult result;
   if (pelm::ReportTypeOf(line.report) == pelm::ReportType::Pdf) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    pelm::LookUpStylesOutsideProgramFolder(executablePath);
     QApplication app(argc, argv);
+    pelm::LeaveProgramFolderOutOfPluginSearch();
     const pelm::Translations translations{QLocale::system()};
     result = run();
   } else {
@@ -85,7 +88,10 @@ int main(int argc, char** argv) {
       break;
   }
 
+  pelm::LookUpStylesOutsideProgramFolder(
+      pelm::ExecutablePath(QFileInfo(arguments.value(0)).absoluteFilePath()));
   QApplication app(argc, argv);
+  pelm::LeaveProgramFolderOutOfPluginSearch();
   const pelm::Translations translations{QLocale::system()};
   // Before anything can show a box: a termination request then waits for the box's answer.
   pelm::QuitOnSignals quit;

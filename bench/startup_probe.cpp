@@ -15,8 +15,10 @@
 #ifdef PELM_PROBE_MAIN_WINDOW
 #include <QFileInfo>
 
+#include "app/data_location.h"
 #include "app/environment.h"
 #include "app/main_form.h"
+#include "app/plugin_paths.h"
 #include "portfolio/portfolio_file.h"
 #endif
 
@@ -37,9 +39,13 @@ class ExitAtFirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef PELM_PROBE_MAIN_WINDOW
+  pelm::LookUpStylesOutsideProgramFolder(pelm::ExecutablePath(QString()));  // as the program does
+#endif
   QApplication app(argc, argv);
   ExitAtFirstPaint exitAtFirstPaint;
 #ifdef PELM_PROBE_MAIN_WINDOW
+  pelm::LeaveProgramFolderOutOfPluginSearch();
   // argv[1]: the program's path; its portfolio file lies beside it.
   const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("mypelm");
   pelm::TMainForm window(pelm::DesktopEnvironment(

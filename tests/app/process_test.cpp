@@ -271,4 +271,38 @@ TEST(Process, MessagesFollowTheLocale) {
   }
 }
 
+// Plugins come from Qt's own folders: those the program looks up never come from beside it,
+// where a dropped library would be loaded. (Qt's platform lookups, made while its application
+// object is built, add that folder themselves and are out of the program's reach.)
+TEST(Process, PluginsAreNotLookedForBesideTheProgram) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString exe = CopyProgramInto(dir);
+  ASSERT_FALSE(exe.isEmpty());
+  const QString own = QDir(dir.path()).canonicalPath();
+  const QStringList kinds = {QStringLiteral("styles"), QStringLiteral("accessiblebridge"),
+                             QStringLiteral("accessible")};
+  for (const QString& kind : kinds) {
+    ASSERT_TRUE(QDir(own).mkpath(kind));
+    Write(own + u'/' + kind + QStringLiteral("/libplanted.so"), "not a plugin");
+  }
+  QProcessEnvironment debug;
+  debug.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+  OffscreenProgram running(exe, {}, debug);
+  QProcess& program = running.Process();
+  ASSERT_TRUE(program.waitForStarted());
+  // The window is up once the start has written the file.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Read(dir.filePath(QStringLiteral("mypelm.ini"))).contains("KeeperRemain"); },
+      10000));
+  running.Signal(SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(10000));
+  const QByteArray lookups = program.readAllStandardError();
+  ASSERT_TRUE(lookups.contains("checking directory path")) << "Qt said nothing of its lookups";
+  for (const QString& kind : kinds) {
+    const QByteArray folder = '"' + QFile::encodeName(own + u'/' + kind) + '"';
+    EXPECT_FALSE(lookups.contains(folder)) << folder.constData();
+  }
+}
+
 }  // namespace
