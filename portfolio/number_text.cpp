@@ -13,10 +13,6 @@ namespace pelm {
 
 namespace {
 
-bool IsDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
-}
-
 // What WriteGeneral wrote besides the characters, for a finite non-zero value.
 struct Written {
   Digits digits{};
@@ -122,77 +118,92 @@ NumberTexts::NumberTexts(const QString& delimiter) : delimiter_(delimiter) {
 }
 
 long double NumberTexts::ParseNumber(QStringView text) const {
-  const QChar* c = text.data();
-  const qsizetype n = text.size();
-  const char16_t separator = separator_.unicode();
-  qsizetype i = 0;
+  long double value = 0;
+  if (!TryParseNumber(text, value)) throw ConvertError(text.toString());
+  return value;
+}
 
-  // The digits from the first non-zero one make an integer, gathered while scanning; `power`
-  // places it. Trailing zeros stay in it: the value is the same.
-  uint64_t mantissa = 0;
-  int64_t significant = 0;
-  const auto scanDigits = [&](qsizetype& k) {
-    for (; k < n; ++k) {
-      const unsigned digit = c[k].unicode() - unsigned{u'0'};
-      if (digit > 9) return;
-      if (significant == 0 && digit == 0) continue;
-      if (++significant <= kFastDigits) mantissa = mantissa * 10 + digit;
-    }
+bool NumberTexts::TryParseNumber(QStringView text, long double& value) const {
+  const char16_t* const begin = text.utf16();
+  const char16_t* const end = begin + text.size();
+  const char16_t separator = separator_.unicode();
+  const char16_t* p = begin;
+  const auto digitAt = [&](const char16_t* at) {
+    return at < end && static_cast<unsigned>(*at - u'0') <= 9;
   };
 
-  while (i < n && c[i] == u' ') ++i;
+  // The digits from the first non-zero one make an integer, gathered while scanning (it only
+  // counts while it has at most kFastDigits digits); `power` places it. Trailing zeros stay in it:
+  // the value is the same.
+  uint64_t mantissa = 0;
+  const auto gather = [&] {
+    for (; digitAt(p); ++p) mantissa = mantissa * 10 + (*p - u'0');
+  };
+
+  while (p < end && *p == u' ') ++p;
   bool negative = false;
-  if (i < n && (c[i] == u'+' || c[i] == u'-')) {
-    negative = c[i] == u'-';
-    ++i;
+  const auto signedValue = [&](long double magnitude) {
+    value = negative ? -magnitude : magnitude;
+    return true;
+  };
+  if (p < end && (*p == u'+' || *p == u'-')) {
+    negative = *p == u'-';
+    ++p;
   }
-  const qsizetype intBegin = i;
-  scanDigits(i);
-  const qsizetype intEnd = i;
-  qsizetype fracBegin = i;
-  qsizetype fracEnd = i;
-  bool hasSeparator = false;
-  if (i < n && c[i] == separator) {
-    hasSeparator = true;
-    fracBegin = ++i;
-    scanDigits(i);
-    fracEnd = i;
+  const char16_t* const intBegin = p;
+  while (p < end && *p == u'0') ++p;
+  const char16_t* significantBegin = p;
+  gather();
+  const char16_t* const intEnd = p;
+  int64_t significant = intEnd - significantBegin;
+  const char16_t* fracBegin = p;
+  const char16_t* fracEnd = p;
+  const bool hasSeparator = p < end && *p == separator;
+  if (hasSeparator) {
+    fracBegin = ++p;
+    if (significant == 0) {
+      while (p < end && *p == u'0') ++p;
+    }
+    significantBegin = p;
+    gather();
+    fracEnd = p;
+    significant += fracEnd - significantBegin;
   }
-  if (intBegin == intEnd && !hasSeparator) throw ConvertError(text.toString());
+  if (intBegin == intEnd && !hasSeparator) return false;
 
   // Clamped far beyond any text length, so the clamp cannot change the outcome.
   constexpr int64_t kExponentClamp = int64_t{1} << 50;
   int64_t exponent = 0;
-  if (i < n && (c[i] == u'E' || c[i] == u'e')) {
-    ++i;
+  if (p < end && (*p == u'E' || *p == u'e')) {
+    ++p;
     bool exponentNegative = false;
-    if (i < n && (c[i] == u'+' || c[i] == u'-')) {
-      exponentNegative = c[i] == u'-';
-      ++i;
+    if (p < end && (*p == u'+' || *p == u'-')) {
+      exponentNegative = *p == u'-';
+      ++p;
     }
-    if (i == n || !IsDigit(c[i].unicode())) throw ConvertError(text.toString());
-    for (; i < n && IsDigit(c[i].unicode()); ++i) {
-      if (exponent < kExponentClamp) exponent = exponent * 10 + (c[i].unicode() - u'0');
+    if (!digitAt(p)) return false;
+    for (; digitAt(p); ++p) {
+      if (exponent < kExponentClamp) exponent = exponent * 10 + (*p - u'0');
     }
     if (exponentNegative) exponent = -exponent;
   }
-  while (i < n && c[i] == u' ') ++i;
-  if (i != n) throw ConvertError(text.toString());
+  while (p < end && *p == u' ') ++p;
+  if (p != end) return false;
 
   if (significant <= kFastDigits) {
-    if (mantissa == 0) return negative ? -0.0L : 0.0L;
+    if (mantissa == 0) return signedValue(0.0L);
     long double r = 0;
     if (ExactValue(mantissa, significant, exponent - (fracEnd - fracBegin), r))
-      return negative ? -r : r;
+      return signedValue(r);
   }
 
   // Anything else goes to the C library as plain digits and an exponent: with no decimal point
   // in the copy the locale has nothing to change.
   std::string digits;
   digits.reserve(static_cast<size_t>(intEnd - intBegin + fracEnd - fracBegin) + 24);
-  auto collect = [&](qsizetype from, qsizetype to) {
-    for (qsizetype k = from; k < to; ++k) {
-      const char d = static_cast<char>(c[k].unicode());
+  auto collect = [&](const char16_t* from, const char16_t* to) {
+    for (; from < to; ++from) {
+      const char d = static_cast<char>(*from);
       if (digits.empty() && d == '0') continue;
       digits.push_back(d);
     }
@@ -204,21 +215,36 @@ long double NumberTexts::ParseNumber(QStringView text) const {
     digits.pop_back();
     ++power;
   }
-  if (digits.empty()) return negative ? -0.0L : 0.0L;
+  if (digits.empty()) return signedValue(0.0L);
 
   using Limits = std::numeric_limits<long double>;
   const int64_t lead = power + static_cast<int64_t>(digits.size()) - 1;
-  if (lead > Limits::max_exponent10) throw ConvertError(text.toString());
-  if (lead < Limits::min_exponent10 - 2 * Limits::digits10 - 10) return negative ? -0.0L : 0.0L;
+  if (lead > Limits::max_exponent10) return false;
+  if (lead < Limits::min_exponent10 - 2 * Limits::digits10 - 10) return signedValue(0.0L);
 
   digits.push_back('e');
   digits += std::to_string(power);
   const long double r = ReadDecimal(digits.c_str());
-  if (std::isinf(r)) throw ConvertError(text.toString());
-  return negative ? -r : r;
+  if (std::isinf(r)) return false;
+  return signedValue(r);
+}
+
+bool NumberTexts::NeedsNormalizing(QStringView text) const {
+  char16_t last = 0;
+  for (const QChar ch : text) {
+    const char16_t c = ch.unicode();
+    if (static_cast<unsigned>(c - u'0') <= 9) continue;
+    if (c == u',' || c == u'.') {
+      last = c;
+    } else if (IsDigitGroupMark(ch)) {
+      return true;  // perhaps grouped: only the full look can tell
+    }
+  }
+  return last != 0 && !delimiter_.isEmpty() && last != delimiter_.front();
 }
 
 void NumberTexts::NormalizeDecimal(QString& text) const {
+  if (!NeedsNormalizing(text)) return;
   // Only a grouped text changes here, and no such text reads as a number as it stands.
   const QString ungrouped = DropDigitGroups(text);
   if (ungrouped.size() != text.size()) text = ungrouped;

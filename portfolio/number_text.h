@@ -43,9 +43,20 @@ class NumberTexts {
   // Reads a number text in extended precision; throws ConvertError for anything else.
   long double ParseNumber(const QString& text) const { return ParseNumber(QStringView(text)); }
   long double ParseNumber(QStringView text) const;
+  // The same reading without the error: false where ParseNumber throws.
+  bool TryParseNumber(QStringView text, long double& value) const;
+  // Reads a text that NormalizeDecimal leaves as it is; false for any other and for an
+  // unreadable one. With Delimiter the very separator, every readable text is such a text, so
+  // a typed cell is normalized only when it does not read.
+  bool TryParseNormalized(QStringView text, long double& value) const {
+    return delimiterIsSeparator_ && TryParseNumber(text, value);
+  }
   // Replaces the last "," or "." of the text by the first character of Delimiter, after
   // dropping digit-group marks where they group truly (DropDigitGroups).
   void NormalizeDecimal(QString& text) const;
+  // Whether NormalizeDecimal might change the text; false for nearly every typed number, which
+  // then needs no copy.
+  bool NeedsNormalizing(QStringView text) const;
   // Writes a value with at most `precision` significant digits (half up).
   QString GeneralText(long double value, int precision) const;
   // Writes a cell's amount text: ZeroText for zero, else GeneralText with a decimal tail.

@@ -93,6 +93,7 @@ class Recalculation {
   // characters until it is written to.
   static bool Normalize(const NumberTexts& texts, TextTable& table, int column, int row) {
     const QString& cell = table.Cell(column, row);
+    if (!texts.NeedsNormalizing(cell)) return false;
     QString text = QString::fromRawData(cell.constData(), cell.size());
     texts.NormalizeDecimal(text);
     if (text.constData() == cell.constData() || text == cell) return false;
@@ -102,6 +103,18 @@ class Recalculation {
 
   void NormalizeCell(int column, int row) {
     if (Normalize(texts_, grid_, column, row)) Forget(column, row);
+  }
+
+  // A typed cell normalized, then read. One read already needs no normalizing.
+  long double ReadTyped(int column, int row) {
+    const int index = row * Pelm::kColumns + column;
+    if (known_[index]) return values_[index];
+    if (texts_.TryParseNormalized(grid_.Cell(column, row), values_[index])) {
+      known_[index] = true;
+      return values_[index];
+    }
+    NormalizeCell(column, row);
+    return Read(column, row);
   }
 
   // The text just written is not read back when its writer knows its value.
@@ -120,8 +133,7 @@ class Recalculation {
 
   void RowProducts(int priceColumn, int valueColumn) {
     for (int row = 0; row < Pelm::kRows; ++row) {
-      NormalizeCell(priceColumn, row);
-      const long double price = Read(priceColumn, row);
+      const long double price = ReadTyped(priceColumn, row);
       const float value = Store(price * Read(Pelm::Number, row));
       WriteAmount(valueColumn, row, value, kAmountPrecision);
     }
@@ -147,13 +159,11 @@ class Recalculation {
 
   void RowYields() {
     for (int row = 0; row < Pelm::kRows; ++row) {
-      NormalizeCell(Pelm::DividendWait, row);
-      NormalizeCell(Pelm::BuyCurrent, row);
       float yield = 0;
-      const long double dividend = Read(Pelm::DividendWait, row);
+      const long double dividend = ReadTyped(Pelm::DividendWait, row);
       if (dividend > 0) {
         // A price of 0 or below gives no yield, so nothing here divides by zero.
-        const long double price = Read(Pelm::BuyCurrent, row);
+        const long double price = ReadTyped(Pelm::BuyCurrent, row);
         if (price > 0) yield = Store(dividend / price * 100);
       }
       WriteAmount(Pelm::DividendYield, row, yield, kYieldPrecision);
@@ -234,8 +244,12 @@ class Recalculation {
   void TotalDividents() {
     float sum = 0;
     for (int row = 0; row < Dividents::kRows; ++row) {
-      Normalize(texts_, dividents_, Dividents::Amount, row);
-      sum = Store(ParseCell(texts_, dividents_, Dividents::Amount, row) + sum);
+      long double amount = 0;
+      if (!texts_.TryParseNormalized(dividents_.Cell(Dividents::Amount, row), amount)) {
+        Normalize(texts_, dividents_, Dividents::Amount, row);
+        amount = ParseCell(texts_, dividents_, Dividents::Amount, row);
+      }
+      sum = Store(amount + sum);
     }
     SetTotal(totals_.TotalDividents, sum);
   }

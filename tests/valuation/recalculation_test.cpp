@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "portfolio/errors.h"
@@ -226,6 +227,32 @@ TEST(Recalculate, NormalizesTypedAmounts) {
   portfolio.PelmGrid.SetCell(Pelm::Number, 0, QStringLiteral("2.5"));
   EXPECT_EQ(RecalculateError(portfolio), "'2.5' is not a valid floating point value");
   EXPECT_EQ(Cell(portfolio, Pelm::Number, 0), "2.5");
+}
+
+// Where Delimiter is not the separator, a text that reads as typed still gets Delimiter, and
+// then reads no more: in the price columns and in the dividend history alike.
+TEST(Recalculate, NormalizesReadableTextsToAnotherDelimiter) {
+  const struct {
+    const char* delimiter;
+    int column;  // of the instrument table, or -1 for a dividend amount
+    const char* normalized;
+  } cases[] = {
+      {";", Pelm::BuyFirst, "12;5"},
+      {",x", Pelm::BuyCurrent, "12,5"},
+      {";", Pelm::DividendWait, "12;5"},
+      {";", -1, "12;5"},
+      {",x", -1, "12,5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.delimiter) + " " + std::to_string(c.column));
+    Portfolio portfolio = NewPortfolio(QString::fromUtf8(c.delimiter), QStringLiteral("0"));
+    TextTable& table = c.column < 0 ? portfolio.DividentsGrid : portfolio.PelmGrid;
+    const int column = c.column < 0 ? int{Dividents::Amount} : c.column;
+    table.SetCell(column, 2, QStringLiteral("12.5"));
+    EXPECT_EQ(RecalculateError(portfolio),
+              QStringLiteral("'%1' is not a valid floating point value").arg(c.normalized));
+    EXPECT_EQ(table.Cell(column, 2), c.normalized);
+  }
 }
 
 // Amounts typed with digit groups, as banks write them, read as the number they group; a text
