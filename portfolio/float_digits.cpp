@@ -269,18 +269,35 @@ Digits RoundedDigits(long double magnitude, int precision) {
   return DigitsOfLimbs(limbs, binaryExponent, precision);
 }
 
-// A float's significand and exponent straight from its bits: the same limbs as above, without
-// extended arithmetic.
+// A float is m * 2^e with m below 2^24: for nearly every value the program keeps, its digits
+// come from one 64-bit product or quotient, with no limbs.
 static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == sizeof(uint32_t));
 
 Digits RoundedDigits(float magnitude, int precision) {
   const uint32_t bits = std::bit_cast<uint32_t>(magnitude);
   const int biased = static_cast<int>(bits >> 23);
   const uint32_t fraction = bits & 0x7FFFFF;
-  const uint64_t significand = biased == 0 ? fraction : (fraction | 0x800000);
-  const int width = std::bit_width(significand);
-  const int64_t b = biased == 0 ? width - 149 : biased - 126;
-  const uint64_t top = significand << (64 - width);
+  uint64_t m = biased == 0 ? fraction : (fraction | 0x800000);
+  int64_t e = biased == 0 ? -149 : biased - 150;
+  const int zeros = std::countr_zero(m);
+  m >>= zeros;
+  e += zeros;
+  const int width = std::bit_width(m);
+  // The magnitude lies in [2^(b-1), 2^b); this guess at the decimal exponent is exact or one
+  // short.
+  const int64_t b = width + e;
+  int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
+  const int count = precision + 1;
+  uint64_t q = 0;
+  if (NarrowScaledFloor(m, e, exponent - count, q)) {
+    if (q >= kPow10[count]) {
+      q /= 10;
+      ++exponent;
+    }
+    return KeepDigits(q, exponent, precision);
+  }
+  // Far from 1 in either direction: the limbs as the long double path takes them.
+  const uint64_t top = m << (64 - width);
   Limbs limbs{};
   limbs[0] = static_cast<uint32_t>(top >> 32);
   limbs[1] = static_cast<uint32_t>(top);

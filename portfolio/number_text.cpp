@@ -19,6 +19,26 @@ struct Written {
   bool separator = false;
 };
 
+// Writes the `count` digits of `value` from `out`, with the separator after the first `whole`
+// of them when some follow; returns the end. Last digit first, each straight to its place.
+char16_t* PutDigits(char16_t* out, uint64_t value, int count, int whole, char16_t separator) {
+  char16_t* const end = out + count + (whole < count ? 1 : 0);
+  char16_t* at = end;
+  const auto put = [&](int digits) {
+    for (; digits > 0; --digits) {
+      *--at = static_cast<char16_t>(u'0' + value % 10);
+      value /= 10;
+    }
+  };
+  if (whole < count) {
+    put(count - whole);
+    *--at = separator;
+    count = whole;
+  }
+  put(count);
+  return end;
+}
+
 // Writes GeneralText's form into `out` and returns its length. With `padMantissa` a
 // scientific text with one significant digit gets "<sep>0" after that digit.
 template <typename Value>
@@ -51,51 +71,36 @@ int WriteGeneral(char16_t* out, Value value, int precision, char16_t separator, 
     written->separator =
         fixed ? d.exponent <= 0 || d.count > d.exponent : d.count > 1 || padMantissa;
   }
-  char16_t digits[kMaxPrecision] = {};
-  uint64_t rest = d.value;
-  for (int i = d.count - 1; i >= 0; --i) {
-    digits[i] = static_cast<char16_t>(u'0' + rest % 10);
-    rest /= 10;
-  }
-
+  // Fixed: the digits with zeros to the point, or "0<sep>" and zeros before them.
+  char16_t* at = out + len;
   if (d.exponent >= -3 && d.exponent <= precision) {
     if (d.exponent <= 0) {
-      out[len++] = u'0';
-      out[len++] = separator;
-      for (int i = 0; i < -d.exponent; ++i) out[len++] = u'0';
-      for (int i = 0; i < d.count; ++i) out[len++] = digits[i];
+      *at++ = u'0';
+      *at++ = separator;
+      for (int i = 0; i < -d.exponent; ++i) *at++ = u'0';
+      at = PutDigits(at, d.value, d.count, d.count, separator);
     } else {
-      for (int i = 0; i < d.exponent; ++i) out[len++] = i < d.count ? digits[i] : u'0';
-      if (d.count > d.exponent) {
-        out[len++] = separator;
-        for (int i = d.exponent; i < d.count; ++i) out[len++] = digits[i];
-      }
+      at = PutDigits(at, d.value, d.count, d.exponent, separator);
+      for (int i = d.count; i < d.exponent; ++i) *at++ = u'0';
     }
-    return len;
+    return static_cast<int>(at - out);
   }
 
-  out[len++] = digits[0];
-  if (d.count > 1) {
-    out[len++] = separator;
-    for (int i = 1; i < d.count; ++i) out[len++] = digits[i];
-  } else if (padMantissa) {
-    out[len++] = separator;
-    out[len++] = u'0';
+  // Scientific: one digit before the separator, the power of ten after "E".
+  at = PutDigits(at, d.value, d.count, 1, separator);
+  if (d.count == 1 && padMantissa) {
+    *at++ = separator;
+    *at++ = u'0';
   }
-  out[len++] = u'E';
+  *at++ = u'E';
   int power = d.exponent - 1;
   if (power < 0) {
-    out[len++] = u'-';
+    *at++ = u'-';
     power = -power;
   }
-  char16_t powerDigits[8];
-  int n = 0;
-  do {
-    powerDigits[n++] = static_cast<char16_t>(u'0' + power % 10);
-    power /= 10;
-  } while (power != 0);
-  while (n > 0) out[len++] = powerDigits[--n];
-  return len;
+  const int powerDigits = power < 10 ? 1 : power < 100 ? 2 : power < 1000 ? 3 : 4;
+  at = PutDigits(at, static_cast<uint64_t>(power), powerDigits, powerDigits, separator);
+  return static_cast<int>(at - out);
 }
 
 }  // namespace
