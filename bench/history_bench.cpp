@@ -9,10 +9,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "charts/history_chart.h"
@@ -79,14 +81,22 @@ class SnapshotFolder {
       }
     }
     now_ = start.addDays(7 * count);
+    written_ = std::chrono::steady_clock::now();
   }
   const QString& Folder() const { return folder_; }
   const QDateTime& Now() const { return now_; }
+
+  // The history keeps what it read only of files left alone for two seconds (their change time
+  // is when the folder was made): a second showing is measured once they are.
+  void WaitSettled() const {
+    std::this_thread::sleep_until(written_ + std::chrono::milliseconds(2100));
+  }
 
  private:
   QTemporaryDir dir_;
   QString folder_;
   QDateTime now_;
+  std::chrono::steady_clock::time_point written_;
 };
 
 const SnapshotFolder& FolderOf(int count) {
@@ -123,7 +133,10 @@ void HistoryDrawn(benchmark::State& state, bool first) {
   chart.resize(447, 335);
   QImage image(chart.size(), QImage::Format_RGB32);
   ForgetReadSnapshots();
-  if (!first) ReadSnapshotHistory(folder.Folder());
+  if (!first) {
+    folder.WaitSettled();
+    ReadSnapshotHistory(folder.Folder());
+  }
   for (auto _ : state) {
     if (first) {
       state.PauseTiming();

@@ -16,7 +16,8 @@ bool Drawable(const HistorySample& sample) {
 }
 
 HistoryPoint PointOf(const HistorySample& sample) {
-  return {sample.When.toMSecsSinceEpoch(), static_cast<double>(sample.FullTotalCurrency),
+  return {sample.Msecs ? *sample.Msecs : sample.When.toMSecsSinceEpoch(),
+          static_cast<double>(sample.FullTotalCurrency),
           static_cast<double>(sample.TotalDividents)};
 }
 

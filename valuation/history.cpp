@@ -4,14 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
@@ -31,12 +35,52 @@ namespace {
 constexpr size_t kFilesPerThread = 32;
 constexpr unsigned kMaxThreads = 8;
 
-struct Snapshot {
-  QString path;
-  QString name;
-  QDateTime when;
-  std::optional<HistorySample> sample;
-  QString failure;
+// Snapshots are never changed once written: what a file gave is kept by its path, size and times,
+// so that showing the history again only looks at the files. A file changed within the last
+// seconds is not kept: a change in the same tick of the file system's clock would not show in
+// its time.
+struct Stamp {
+  qint64 size = -1;
+  qint64 device = 0;
+  qint64 inode = 0;
+  qint64 modifiedNs = 0;
+  qint64 changedNs = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+constexpr qint64 kSettledNs = 2'000'000'000;
+
+#ifdef Q_OS_UNIX
+// The stamp of `name` in the folder open as `folder` (or of a path), through a link.
+std::optional<Stamp> StampAt(int folder, const char* name) {
+  struct stat info;
+  if (::fstatat(folder, name, &info, 0) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return Stamp{qint64(info.st_size), qint64(info.st_dev), qint64(info.st_ino), ns(info.st_mtim),
+               ns(info.st_ctim)};
+}
+#endif
+
+// What local times depend on: the C library takes TZ and, without it, /etc/localtime, and looks
+// at both again at every conversion. Null where that is not known.
+struct Zone {
+  QByteArray tz;
+  std::optional<Stamp> file;
+  bool operator==(const Zone&) const = default;
+};
+
+std::optional<Zone> LocalZone() {
+#ifdef Q_OS_UNIX
+  return Zone{qgetenv("TZ"), StampAt(AT_FDCWD, "/etc/localtime")};
+#else
+  return std::nullopt;
+#endif
+}
+
+// The moment a snapshot's name stands for.
+struct NameTime {
+  QDateTime when;  // invalid for a name that is not a snapshot's
+  qint64 msecs = 0;
 };
 
 HistorySample SampleOf(Portfolio& portfolio, const QDateTime& when) {
@@ -60,39 +104,41 @@ QString ReadProblem(const FileContents& contents) {
   return contents.reason;
 }
 
-// Snapshots are never changed once written: what a file gave is kept by its path, size and times,
-// so that showing the history again only looks at the files. A file changed within the last
-// seconds is not kept: a change in the same tick of the file system's clock would not show in
-// its time.
-struct Stamp {
-  qint64 size = -1;
-  qint64 inode = 0;
-  qint64 modifiedNs = 0;
-  qint64 changedNs = 0;
-  bool operator==(const Stamp&) const = default;
-};
-
-constexpr qint64 kSettledNs = 2'000'000'000;
-
-std::optional<Stamp> StampOf(const QString& path) {
-#ifdef Q_OS_UNIX
-  struct stat info;
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-    return std::nullopt;
-  const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-  return Stamp{qint64(info.st_size), qint64(info.st_ino), ns(info.st_mtim), ns(info.st_ctim)};
-#else
-  Q_UNUSED(path);
-  return std::nullopt;
-#endif
+qint64 RealClock() {
+  return QDateTime::currentMSecsSinceEpoch() * 1'000'000;
 }
 
+// What a file gave, and the stamp it had before it was read.
 struct Remembered {
   Stamp stamp;
   std::optional<HistorySample> sample;
   QString failure;
 };
 
+// What is known of one snapshot name of the folder.
+struct Known {
+  QString name;
+  NameTime time;
+  std::optional<Remembered> file;
+};
+
+struct Snapshot {
+  QString name;
+  NameTime time;
+  std::optional<Stamp> stamp;
+  std::optional<HistorySample> sample;
+  QString failure;
+  bool unread = true;
+  std::string key;  // the name as the folder holds it
+};
+
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
+// The names of the folder read last, each with its time and what its file gave while it stays
+// as it was. The times hold while the time zone does; another folder starts afresh.
 class ReadSnapshots {
  public:
   static ReadSnapshots& Instance() {
@@ -100,47 +146,86 @@ class ReadSnapshots {
     return snapshots;
   }
 
-  bool Recall(const Stamp& stamp, Snapshot& snapshot) {
+  // Every file of `folder` named like a snapshot, each with what an earlier reading gave where
+  // its file is as it was then.
+  std::vector<Snapshot> List(const QString& folder, const std::optional<Zone>& zone) {
+    std::vector<Snapshot> snapshots;
     const std::lock_guard lock(mutex_);
-    const auto found = files_.constFind(snapshot.path);
-    if (found == files_.cend() || !(found->stamp == stamp)) return false;
-    snapshot.sample = found->sample;
-    if (snapshot.sample) snapshot.sample->When = snapshot.when;
-    snapshot.failure = found->failure;
-    return true;
+    if (folder != folder_ || zone != zone_) {
+      names_.clear();
+      folder_ = folder;
+      zone_ = zone;
+    }
+    const auto add = [&](std::string_view key, const auto& nameOf, const auto& stampOf) {
+      auto found = names_.find(key);
+      if (found == names_.end()) {
+        const QString name = nameOf();
+        NameTime time{SnapshotTime(name), 0};
+        if (!time.when.isValid()) return;
+        time.msecs = time.when.toMSecsSinceEpoch();
+        found = names_.emplace(std::string(key), Known{name, std::move(time), {}}).first;
+      }
+      const Known& known = found->second;
+      Snapshot& snapshot = snapshots.emplace_back();
+      snapshot.name = known.name;
+      snapshot.time = known.time;
+      snapshot.stamp = stampOf();
+      if (snapshot.stamp && known.file && known.file->stamp == *snapshot.stamp) {
+        snapshot.sample = known.file->sample;
+        snapshot.failure = known.file->failure;
+        snapshot.unread = false;
+      } else {
+        snapshot.key = key;
+      }
+    };
+#ifdef Q_OS_UNIX
+    // One pass over the folder, each file looked at relative to it rather than by its whole path.
+    DIR* const entries = ::opendir(QFile::encodeName(folder).constData());
+    if (entries == nullptr) return snapshots;
+    while (const dirent* entry = ::readdir(entries)) {
+      add(
+          entry->d_name, [entry] { return QFile::decodeName(entry->d_name); },
+          [entries, entry] { return StampAt(::dirfd(entries), entry->d_name); });
+    }
+    ::closedir(entries);
+#else
+    for (const QString& name : QDir(folder).entryList(
+             QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+      add(
+          name.toStdString(), [&name] { return name; }, [] { return std::optional<Stamp>(); });
+    }
+#endif
+    return snapshots;
   }
 
-  void Remember(const Stamp& stamp, const Snapshot& snapshot) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
-    if (now - std::max(stamp.modifiedNs, stamp.changedNs) < kSettledNs) return;
+  // Keeps what `snapshot`'s file gave, unless it was changed too lately to tell a later change.
+  void Remember(const QString& folder, const std::optional<Zone>& zone, const Snapshot& snapshot) {
+    const Stamp& stamp = *snapshot.stamp;
+    if (historyClock() - std::max(stamp.modifiedNs, stamp.changedNs) < kSettledNs) return;
     const std::lock_guard lock(mutex_);
-    files_.insert(snapshot.path, {stamp, snapshot.sample, snapshot.failure});
+    if (folder != folder_ || zone != zone_) return;
+    const auto found = names_.find(std::string_view(snapshot.key));
+    if (found != names_.end())
+      found->second.file = Remembered{stamp, snapshot.sample, snapshot.failure};
   }
 
   void Forget() {
     const std::lock_guard lock(mutex_);
-    files_.clear();
+    names_.clear();
+    folder_.clear();
   }
 
  private:
   std::mutex mutex_;
-  QHash<QString, Remembered> files_;
+  QString folder_;
+  std::optional<Zone> zone_;
+  std::unordered_map<std::string, Known, NameHash, std::equal_to<>> names_;
 };
 
-void ReadFromFile(Snapshot& snapshot);
-
-void Read(Snapshot& snapshot) {
-  const std::optional<Stamp> stamp = StampOf(snapshot.path);
-  if (stamp && ReadSnapshots::Instance().Recall(*stamp, snapshot)) return;
-  ReadFromFile(snapshot);
-  // Taken before reading: a file changed meanwhile is read again next time.
-  if (stamp) ReadSnapshots::Instance().Remember(*stamp, snapshot);
-}
-
-void ReadFromFile(Snapshot& snapshot) {
-  FileContents contents = ReadFileBounded(snapshot.path);
+void ReadFromFile(Snapshot& snapshot, const QString& path) {
+  FileContents contents = ReadFileBounded(path);
   if (contents.status == FileContents::Missing) {
-    snapshot.failure = QFileInfo(snapshot.path).isSymLink()
+    snapshot.failure = QFileInfo(path).isSymLink()
                            ? QStringLiteral("ссылка ведёт к файлу, которого нет")
                            : QStringLiteral("файл исчез, пока снимки читались");
     return;
@@ -154,7 +239,7 @@ void ReadFromFile(Snapshot& snapshot) {
     snapshot.failure = QStringLiteral("это не текст");
     return;
   }
-  const IniFile ini(snapshot.path, std::move(contents));
+  const IniFile ini(path, std::move(contents));
   if (!HoldsPortfolio(ini)) {
     snapshot.failure = QStringLiteral("в файле нет данных портфеля");
     return;
@@ -162,21 +247,27 @@ void ReadFromFile(Snapshot& snapshot) {
   Portfolio portfolio;
   try {
     ReadPortfolio(portfolio, ini);
-    snapshot.sample = SampleOf(portfolio, snapshot.when);
+    snapshot.sample = SampleOf(portfolio, snapshot.time.when);
   } catch (const PelmError& error) {
     snapshot.failure = QStringLiteral("не пересчитывается: ") + error.Message();
   }
 }
 
-void ReadAll(std::vector<Snapshot>& snapshots, const std::atomic<bool>* stop) {
+// Reads the files of `unread`; the stamp of each was taken before: a file changed meanwhile is
+// read again next time.
+void ReadAll(const QString& folder, const std::optional<Zone>& zone,
+             const std::vector<Snapshot*>& unread, const std::atomic<bool>* stop) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t threads = std::min<size_t>(
-      {cores, kMaxThreads, (snapshots.size() + kFilesPerThread - 1) / kFilesPerThread});
+      {cores, kMaxThreads, (unread.size() + kFilesPerThread - 1) / kFilesPerThread});
+  const QDir dir(folder);
   std::atomic<size_t> next{0};
   const auto work = [&] {
-    for (size_t i = next++; i < snapshots.size(); i = next++) {
+    for (size_t i = next++; i < unread.size(); i = next++) {
       if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
-      Read(snapshots[i]);
+      Snapshot& snapshot = *unread[i];
+      ReadFromFile(snapshot, dir.filePath(snapshot.name));
+      if (snapshot.stamp) ReadSnapshots::Instance().Remember(folder, zone, snapshot);
     }
   };
   std::vector<std::thread> helpers;
@@ -187,23 +278,27 @@ void ReadAll(std::vector<Snapshot>& snapshots, const std::atomic<bool>* stop) {
 
 }  // namespace
 
+qint64 (*historyClock)() = RealClock;
+
 SnapshotHistory ReadSnapshotHistory(const QString& folder, const std::atomic<bool>* stop) {
-  std::vector<Snapshot> snapshots;
-  const QDir dir(folder);
-  for (const QString& name :
-       dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted)) {
-    QDateTime when = SnapshotTime(name);
-    if (when.isValid()) snapshots.push_back({dir.filePath(name), name, std::move(when), {}, {}});
-  }
+  const std::optional<Zone> zone = LocalZone();
+  std::vector<Snapshot> snapshots = ReadSnapshots::Instance().List(folder, zone);
   std::sort(snapshots.begin(), snapshots.end(),
-            [](const Snapshot& a, const Snapshot& b) { return a.when < b.when; });
-  ReadAll(snapshots, stop);
+            [](const Snapshot& a, const Snapshot& b) { return a.time.when < b.time.when; });
+  if (stop != nullptr && stop->load()) return {};
+  std::vector<Snapshot*> unread;
+  for (Snapshot& snapshot : snapshots) {
+    if (snapshot.unread) unread.push_back(&snapshot);
+  }
+  ReadAll(folder, zone, unread, stop);
 
   SnapshotHistory history;
   history.Samples.reserve(snapshots.size());
   for (Snapshot& snapshot : snapshots) {
     if (snapshot.sample) {
-      history.Samples.push_back(std::move(*snapshot.sample));
+      HistorySample& sample = history.Samples.emplace_back(std::move(*snapshot.sample));
+      sample.When = std::move(snapshot.time.when);
+      sample.Msecs = snapshot.time.msecs;
     } else if (!snapshot.failure.isEmpty()) {
       history.Skipped.push_back({snapshot.name, snapshot.failure});
     }

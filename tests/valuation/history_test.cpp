@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "portfolio/errors.h"
@@ -301,13 +303,25 @@ TEST(SnapshotHistory, ManySnapshotsComeInTimeOrder) {
 }
 
 // A snapshot already read is kept while its file stays as it was; one rewritten since, even to the
-// same size and with an old time, is read again, and so is one that went away.
+// same size and with an old time, is read again, and so is one that went away. A file changed
+// within the last seconds is read every time: a change within the same tick of the file system's
+// clock would not show.
 TEST(SnapshotHistory, ASnapshotChangedSinceTheLastShowingIsReadAgain) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath("Shortcut 2024-01-01 [09-00].ini");
-  const QDateTime monthAgo = QDateTime::currentDateTime().addDays(-30);
+  static QByteArray watched;
+  static int opened;
+  watched = QFile::encodeName(path);
+  opened = 0;
+  fileCalls.open = [](const char* name, int flags, mode_t mode) {
+    if (watched == name) ++opened;
+    return RealFileCalls().open(name, flags, mode);
+  };
+  const QDateTime now = QDateTime::currentDateTime();
   const auto write = [&](const char* wallet, const QDateTime& modified) {
+    // Past a tick of the file system's clock, which the history's waiting covers otherwise.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     WriteFile(path, QByteArray("[Currency]\r\nKeeperRemain=") + wallet + "\r\n");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -317,15 +331,64 @@ TEST(SnapshotHistory, ASnapshotChangedSinceTheLastShowingIsReadAgain) {
     const SnapshotHistory history = ReadSnapshotHistory(dir.path());
     return history.Samples.empty() ? -1.0L : history.Samples.front().FullTotalCurrency;
   };
-  write("100", monthAgo);
-  EXPECT_EQ(wallet(), 100);
-  EXPECT_EQ(wallet(), 100);
-  write("200", monthAgo);  // the same size and time: only the change time tells
-  EXPECT_EQ(wallet(), 200);
-  write("300", monthAgo.addDays(-30));
-  EXPECT_EQ(wallet(), 300);
+  const auto laterBy = [](qint64 ns) {
+    static qint64 shift;
+    shift = ns;
+    historyClock = [] { return QDateTime::currentMSecsSinceEpoch() * 1'000'000 + shift; };
+  };
+  struct Step {
+    const char* rewrite;  // the wallet written first, if any
+    int monthsOld;        // its modification time
+    bool settled;         // whether the clock says the file was left alone for long
+    long double wallet;
+    int reads;
+  };
+  const Step steps[] = {
+      {"100", 1, false, 100, 1},  {nullptr, 0, false, 100, 1},  // too fresh to keep
+      {nullptr, 0, true, 100, 1}, {nullptr, 0, true, 100, 0},   // kept
+      {"200", 1, true, 200, 1},  // the same size and time: only the change time tells
+      {nullptr, 0, true, 200, 0}, {"300", 2, true, 300, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(double(step.wallet));
+    if (step.rewrite) write(step.rewrite, now.addMonths(-step.monthsOld));
+    laterBy(step.settled ? 3'600'000'000'000 : 0);
+    opened = 0;
+    EXPECT_EQ(wallet(), step.wallet);
+    EXPECT_EQ(opened, step.reads);
+  }
   ASSERT_TRUE(QFile::remove(path));
   EXPECT_EQ(wallet(), -1);
+  fileCalls = RealFileCalls();
+  laterBy(0);
+}
+
+// The time a snapshot's name stands for follows the time zone, changed between two showings.
+TEST(SnapshotHistory, TimesFollowAChangeOfTheTimeZone) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  WriteFile(dir.filePath("Shortcut 2024-07-01 [09-00].ini"), "[Currency]\r\nKeeperRemain=1\r\n");
+  const QByteArray zoneBefore = qgetenv("TZ");
+  const bool hadZone = qEnvironmentVariableIsSet("TZ");
+  qint64 utc = 0;
+  for (const char* zone : {"UTC0", "JST-9", "UTC0"}) {
+    SCOPED_TRACE(zone);
+    qputenv("TZ", zone);
+    tzset();
+    const SnapshotHistory history = ReadSnapshotHistory(dir.path());
+    ASSERT_EQ(history.Samples.size(), 1u);
+    const HistorySample& sample = history.Samples.front();
+    ASSERT_TRUE(sample.Msecs);
+    EXPECT_EQ(*sample.Msecs, Local(2024, 7, 1, 9, 0).toMSecsSinceEpoch());
+    if (utc == 0) utc = *sample.Msecs;
+    EXPECT_EQ(*sample.Msecs, utc - (zone[0] == 'J' ? 9 * 3'600'000 : 0));
+  }
+  if (hadZone) {
+    qputenv("TZ", zoneBefore);
+  } else {
+    qunsetenv("TZ");
+  }
+  tzset();
 }
 
 TEST(CurrentSample, RecalculatesACopyAndLeavesTheWindowsPortfolioAlone) {
