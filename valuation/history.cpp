@@ -151,7 +151,8 @@ class ReadSnapshots {
   std::vector<Snapshot> List(const QString& folder, const std::optional<Zone>& zone) {
     std::vector<Snapshot> snapshots;
     const std::lock_guard lock(mutex_);
-    if (folder != folder_ || zone != zone_) {
+    // Where the time zone cannot be told, nothing is kept.
+    if (folder != folder_ || zone != zone_ || !zone) {
       names_.clear();
       folder_ = folder;
       zone_ = zone;
@@ -257,6 +258,7 @@ void ReadFromFile(Snapshot& snapshot, const QString& path) {
 // read again next time.
 void ReadAll(const QString& folder, const std::optional<Zone>& zone,
              const std::vector<Snapshot*>& unread, const std::atomic<bool>* stop) {
+  if (unread.empty()) return;  // counting the cores reads a file of the system
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t threads = std::min<size_t>(
       {cores, kMaxThreads, (unread.size() + kFilesPerThread - 1) / kFilesPerThread});
