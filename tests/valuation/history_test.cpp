@@ -327,8 +327,13 @@ TEST(SnapshotHistory, ASnapshotChangedSinceTheLastShowingIsReadAgain) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
   };
+  // Beside it one skipped whether read or kept.
+  WriteFile(dir.filePath("Shortcut 2024-01-02 [09-00].ini"), "garbage\r\n");
   const auto wallet = [&] {
     const SnapshotHistory history = ReadSnapshotHistory(dir.path());
+    EXPECT_EQ(history.Skipped.size(), 1u);
+    for (const SkippedSnapshot& skipped : history.Skipped)
+      EXPECT_EQ(skipped.Reason, QStringLiteral("в файле нет данных портфеля"));
     return history.Samples.empty() ? -1.0L : history.Samples.front().FullTotalCurrency;
   };
   const auto laterBy = [](qint64 ns) {
