@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -129,7 +130,15 @@ struct Snapshot {
   std::optional<HistorySample> sample;
   QString failure;
   bool unread = true;
-  std::string key;  // the name as the folder holds it
+  bool kept = false;  // what it gave is kept for the next showing
+  std::string key;    // the name as the folder holds it
+};
+
+// One name of the folder as listed, with the stamp of its file.
+struct Listed {
+  std::string name;
+  std::optional<Stamp> stamp;
+  bool operator==(const Listed&) const = default;
 };
 
 struct NameHash {
@@ -147,10 +156,12 @@ class ReadSnapshots {
   }
 
   // Every file of `folder` named like a snapshot, each with what an earlier reading gave where
-  // its file is as it was then.
-  std::vector<Snapshot> List(const QString& folder, const std::optional<Zone>& zone) {
+  // its file is as it was then; `listed` gets every name in the order listed.
+  std::vector<Snapshot> List(const QString& folder, const std::optional<Zone>& zone,
+                             std::vector<Listed>& listed) {
     std::vector<Snapshot> snapshots;
     const std::lock_guard lock(mutex_);
+    whole_.reset();
     // Where the time zone cannot be told, nothing is kept.
     if (folder != folder_ || zone != zone_ || !zone) {
       names_.clear();
@@ -158,6 +169,7 @@ class ReadSnapshots {
       zone_ = zone;
     }
     const auto add = [&](std::string_view key, const auto& nameOf, const auto& stampOf) {
+      listed.push_back({std::string(key), stampOf()});
       auto found = names_.find(key);
       if (found == names_.end()) {
         const QString name = nameOf();
@@ -170,11 +182,12 @@ class ReadSnapshots {
       Snapshot& snapshot = snapshots.emplace_back();
       snapshot.name = known.name;
       snapshot.time = known.time;
-      snapshot.stamp = stampOf();
+      snapshot.stamp = listed.back().stamp;
       if (snapshot.stamp && known.file && known.file->stamp == *snapshot.stamp) {
         snapshot.sample = known.file->sample;
         snapshot.failure = known.file->failure;
         snapshot.unread = false;
+        snapshot.kept = true;
       } else {
         snapshot.key = key;
       }
@@ -200,20 +213,53 @@ class ReadSnapshots {
   }
 
   // Keeps what `snapshot`'s file gave, unless it was changed too lately to tell a later change.
-  void Remember(const QString& folder, const std::optional<Zone>& zone, const Snapshot& snapshot) {
+  void Remember(const QString& folder, const std::optional<Zone>& zone, Snapshot& snapshot) {
     const Stamp& stamp = *snapshot.stamp;
     if (historyClock() - std::max(stamp.modifiedNs, stamp.changedNs) < kSettledNs) return;
     const std::lock_guard lock(mutex_);
     if (folder != folder_ || zone != zone_) return;
     const auto found = names_.find(std::string_view(snapshot.key));
-    if (found != names_.end())
-      found->second.file = Remembered{stamp, snapshot.sample, snapshot.failure};
+    if (found == names_.end()) return;
+    found->second.file = Remembered{stamp, snapshot.sample, snapshot.failure};
+    snapshot.kept = true;
+  }
+
+  // Keeps a whole history made only of what is kept, with the listing it came from.
+  void KeepWhole(const QString& folder, const std::optional<Zone>& zone, std::vector<Listed> listed,
+                 const SnapshotHistory& history) {
+    const std::lock_guard lock(mutex_);
+    if (folder != folder_ || zone != zone_ || !zone) return;
+    whole_ = Whole{std::move(listed), history};
+  }
+
+  // The last whole history, when `folder` lists the same names in the same order and each
+  // snapshot's file is as it was: only the listing and a look at each file.
+  std::optional<SnapshotHistory> Unchanged(const QString& folder, const std::optional<Zone>& zone) {
+    const std::lock_guard lock(mutex_);
+    if (!whole_ || folder != folder_ || !zone || zone != zone_) return std::nullopt;
+#ifdef Q_OS_UNIX
+    DIR* const entries = ::opendir(QFile::encodeName(folder).constData());
+    if (entries == nullptr) return std::nullopt;
+    std::vector<Listed> listed;
+    listed.reserve(whole_->listed.size());
+    for (;;) {
+      errno = 0;  // tells the end from a failure
+      const dirent* entry = ::readdir(entries);
+      if (entry == nullptr) break;
+      listed.push_back({entry->d_name, StampAt(::dirfd(entries), entry->d_name)});
+    }
+    const bool same = errno == 0 && listed == whole_->listed;
+    ::closedir(entries);
+    if (same) return whole_->history;
+#endif
+    return std::nullopt;
   }
 
   void Forget() {
     const std::lock_guard lock(mutex_);
     names_.clear();
     folder_.clear();
+    whole_.reset();
   }
 
  private:
@@ -221,6 +267,11 @@ class ReadSnapshots {
   QString folder_;
   std::optional<Zone> zone_;
   std::unordered_map<std::string, Known, NameHash, std::equal_to<>> names_;
+  struct Whole {
+    std::vector<Listed> listed;
+    SnapshotHistory history;
+  };
+  std::optional<Whole> whole_;
 };
 
 void ReadFromFile(Snapshot& snapshot, const QString& path) {
@@ -284,7 +335,10 @@ qint64 (*historyClock)() = RealClock;
 
 SnapshotHistory ReadSnapshotHistory(const QString& folder, const std::atomic<bool>* stop) {
   const std::optional<Zone> zone = LocalZone();
-  std::vector<Snapshot> snapshots = ReadSnapshots::Instance().List(folder, zone);
+  ReadSnapshots& known = ReadSnapshots::Instance();
+  if (std::optional<SnapshotHistory> same = known.Unchanged(folder, zone)) return std::move(*same);
+  std::vector<Listed> listed;
+  std::vector<Snapshot> snapshots = known.List(folder, zone, listed);
   std::sort(snapshots.begin(), snapshots.end(),
             [](const Snapshot& a, const Snapshot& b) { return a.time.when < b.time.when; });
   if (stop != nullptr && stop->load()) return {};
@@ -296,7 +350,9 @@ SnapshotHistory ReadSnapshotHistory(const QString& folder, const std::atomic<boo
 
   SnapshotHistory history;
   history.Samples.reserve(snapshots.size());
+  bool allKept = stop == nullptr || !stop->load();
   for (Snapshot& snapshot : snapshots) {
+    allKept = allKept && snapshot.kept;
     if (snapshot.sample) {
       HistorySample& sample = history.Samples.emplace_back(std::move(*snapshot.sample));
       sample.When = std::move(snapshot.time.when);
@@ -305,6 +361,7 @@ SnapshotHistory ReadSnapshotHistory(const QString& folder, const std::atomic<boo
       history.Skipped.push_back({snapshot.name, snapshot.failure});
     }
   }
+  if (allKept) known.KeepWhole(folder, zone, std::move(listed), history);
   return history;
 }
 

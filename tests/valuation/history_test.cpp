@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <future>
 #include <map>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -336,6 +338,7 @@ TEST(SnapshotHistory, ASnapshotChangedSinceTheLastShowingIsReadAgain) {
       EXPECT_EQ(skipped.Reason, QStringLiteral("в файле нет данных портфеля"));
     return history.Samples.empty() ? -1.0L : history.Samples.front().FullTotalCurrency;
   };
+  const auto realClock = historyClock;
   const auto laterBy = [](qint64 ns) {
     static qint64 shift;
     shift = ns;
@@ -365,7 +368,55 @@ TEST(SnapshotHistory, ASnapshotChangedSinceTheLastShowingIsReadAgain) {
   ASSERT_TRUE(QFile::remove(path));
   EXPECT_EQ(wallet(), -1);
   fileCalls = RealFileCalls();
-  laterBy(0);
+  historyClock = realClock;
+}
+
+// Snapshots taken or removed since the last showing, among others that are kept.
+TEST(SnapshotHistory, SnapshotsAddedOrRemovedSinceTheLastShowingCount) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // Every file counts as left alone long enough for what it gave to be kept.
+  const auto realClock = historyClock;
+  historyClock = [] { return QDateTime::currentMSecsSinceEpoch() * 1'000'000 + 3'600'000'000'000; };
+  const auto path = [&](int day) {
+    return dir.filePath(
+        QStringLiteral("Shortcut 2024-03-%1 [09-00].ini").arg(day, 2, 10, QLatin1Char('0')));
+  };
+  const auto days = [&] {
+    std::vector<int> found;
+    for (const HistorySample& sample : ReadSnapshotHistory(dir.path()).Samples)
+      found.push_back(sample.When.date().day());
+    return found;
+  };
+  EXPECT_TRUE(days().empty());
+  EXPECT_TRUE(days().empty());
+  for (int day = 1; day <= 20; ++day)
+    WriteFile(path(day), "[Currency]\r\nKeeperRemain=" + QByteArray::number(day) + "\r\n");
+  std::vector<int> expected(20);
+  std::iota(expected.begin(), expected.end(), 1);
+  EXPECT_EQ(days(), expected);
+  EXPECT_EQ(days(), expected);
+  struct Step {
+    int removed;  // 0: none
+    int added;
+  };
+  for (const Step step : {Step{0, 21}, Step{5, 0}, Step{10, 25}, Step{1, 0}, Step{0, 30}}) {
+    SCOPED_TRACE(step.removed * 100 + step.added);
+    if (step.removed != 0 && step.added != 0) {
+      ASSERT_TRUE(QFile::rename(path(step.removed), path(step.added)));
+    } else if (step.removed != 0) {
+      ASSERT_TRUE(QFile::remove(path(step.removed)));
+    } else {
+      WriteFile(path(step.added), "[Currency]\r\nKeeperRemain=1\r\n");
+    }
+    if (step.removed != 0)
+      expected.erase(std::find(expected.begin(), expected.end(), step.removed));
+    if (step.added != 0)
+      expected.insert(std::upper_bound(expected.begin(), expected.end(), step.added), step.added);
+    EXPECT_EQ(days(), expected);
+    EXPECT_EQ(days(), expected);
+  }
+  historyClock = realClock;
 }
 
 // The time a snapshot's name stands for follows the time zone, changed between two showings.
