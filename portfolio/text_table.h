@@ -2,10 +2,10 @@
 
 #include <QString>
 #include <QStringView>
-#include <algorithm>
 #include <functional>
-#include <utility>
 #include <vector>
+
+#include "portfolio/text_block.h"
 
 namespace pelm {
 
@@ -36,12 +36,11 @@ class TextTable {
     if (listener_) listener_(column, row);
   }
 
-  // Allocates only when the text changes, and then seldom: a recalculation writes some eighty
-  // short texts at once, and a heap block each would cost more than all their digits.
+  // Allocates only when the text changes, and then seldom (TextBlock).
   void SetCellText(int column, int row, QStringView text) {
     QString& cell = cells_[Index(column, row)];
     if (cell == text) return;
-    cell = Carve(text);
+    cell = texts_.Carve(text);
     if (listener_) listener_(column, row);
   }
 
@@ -52,35 +51,13 @@ class TextTable {
  private:
   int Index(int column, int row) const { return row * columns_ + column; }
 
-  // A short text as a slice of a block shared with the texts carved before it, terminated as
-  // every QString is. Being shared, no slice is ever changed in place: the first change copies
-  // it out, as for any implicitly shared string. The block goes when its last slice does.
-  QString Carve(QStringView text) {
-    constexpr qsizetype kBlockChars = 512;
-    const qsizetype size = text.size();
-    if (size >= kBlockChars / 8) return text.toString();
-    if (block_.isNull() || blockUsed_ + size + 1 > block_.size()) {
-      block_ = QString(kBlockChars, Qt::Uninitialized);
-      blockUsed_ = 0;
-    }
-    QString::DataPointer slice = block_.data_ptr();  // one more reference to the block
-    char16_t* const begin = slice.data() + blockUsed_;
-    std::copy_n(text.utf16(), size, begin);
-    begin[size] = u'\0';
-    slice.setBegin(begin);
-    slice.size = size;
-    blockUsed_ += size + 1;
-    return QString(std::move(slice));
-  }
-
   int columns_;
   int rows_;
   std::vector<QString> cells_;
   ColumnNames names_;
   Listener listener_;
-  // Where Carve takes slices from; a copy of the table starts a block of its own.
-  QString block_;
-  qsizetype blockUsed_ = 0;
+  // A copy of the table starts a block of its own.
+  TextBlock texts_;
 };
 
 }  // namespace pelm

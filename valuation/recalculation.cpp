@@ -1,5 +1,6 @@
 #include "valuation/recalculation.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "portfolio/errors.h"
 #include "portfolio/portfolio_file.h"
+#include "portfolio/text_block.h"
 
 namespace pelm {
 
@@ -33,11 +35,6 @@ QString IntegerText(float value) {
   const auto end =
       std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0);
   return QString::fromLatin1(digits, end.ptr - digits);
-}
-
-// Replaces a caption only when its text changed, so that an unchanged one allocates nothing.
-void SetText(QString& caption, QStringView text) {
-  if (caption != text) caption = text.toString();
 }
 
 class Recalculation {
@@ -126,6 +123,12 @@ class Recalculation {
     values_[index] = buffer_.Value();
   }
 
+  // Replaces a caption only when its text changed, so that an unchanged one allocates nothing
+  // and a changed one seldom.
+  void SetText(QString& caption, QStringView text) {
+    if (caption != text) caption = captions_.Carve(text);
+  }
+
   void SetTotal(QString& caption, long double value) {
     texts_.WriteGeneralText(value, kTotalPrecision, buffer_);
     SetText(caption, buffer_.View());
@@ -203,17 +206,16 @@ class Recalculation {
     } catch (const PelmError&) {
     }
     if (!percent || !std::isfinite(*percent)) {
-      SetText(caption, texts_.ZeroText());
+      if (caption != texts_.ZeroText()) caption = texts_.ZeroText();
       return;
     }
     texts_.WriteGeneralText(*percent, kTotalPrecision, buffer_);
-    const QStringView text = buffer_.View();
+    const QStringView number = buffer_.View();
     const QStringView unit = u" %";
-    if (caption.size() == text.size() + unit.size() && caption.startsWith(text) &&
-        caption.endsWith(unit))
-      return;
-    caption = text.toString();
-    caption += unit;
+    std::array<char16_t, 64> text;
+    std::copy(number.utf16(), number.utf16() + number.size(), text.begin());
+    std::copy(unit.utf16(), unit.utf16() + unit.size(), text.begin() + number.size());
+    SetText(caption, QStringView(text.data(), number.size() + unit.size()));
   }
 
   // The expected dividends over the mean of the two current values. Multiplying by 0.5 after
@@ -269,6 +271,7 @@ class Recalculation {
   TotalLabels& totals_;
   const NumberTexts& texts_;
   NumberBuffer buffer_;
+  TextBlock captions_;
   std::array<long double, Pelm::kColumns * Pelm::kRows> values_;
   std::array<bool, Pelm::kColumns * Pelm::kRows> known_{};
 };
