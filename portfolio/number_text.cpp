@@ -266,9 +266,9 @@ void NumberTexts::NormalizeDecimal(QString& text) const {
 }
 
 QString NumberTexts::GeneralText(long double value, int precision) const {
-  NumberBuffer out;
-  WriteGeneralText(value, precision, out);
-  return out.View().toString();
+  char16_t text[48];
+  const int size = WriteGeneral(text, value, precision, separator_.unicode(), false);
+  return QStringView(text, size).toString();
 }
 
 QString NumberTexts::FormatAmount(float value, int precision) const {
@@ -279,7 +279,18 @@ QString NumberTexts::FormatAmount(float value, int precision) const {
 }
 
 void NumberTexts::WriteGeneralText(long double value, int precision, NumberBuffer& out) const {
-  out.size_ = WriteGeneral(out.data_, value, precision, separator_.unicode(), false);
+  Written written;
+  out.size_ = WriteGeneral(out.data_, value, precision, separator_.unicode(), false, &written);
+  // Written with the separator ParseNumber reads, the text reads as its digits.
+  out.valueKnown_ = value == 0;
+  out.value_ = 0;
+  const Digits& digits = written.digits;
+  long double read = 0;
+  if (value != 0 && std::isfinite(value) &&
+      ExactValue(digits.value, digits.count, digits.exponent - int64_t{digits.count}, read)) {
+    out.value_ = value < 0 ? -read : read;
+    out.valueKnown_ = true;
+  }
 }
 
 void NumberTexts::WriteAmount(float value, int precision, NumberBuffer& out) const {

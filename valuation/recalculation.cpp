@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "portfolio/errors.h"
 #include "portfolio/portfolio_file.h"
@@ -132,6 +133,16 @@ class Recalculation {
   void SetTotal(QString& caption, long double value) {
     texts_.WriteGeneralText(value, kTotalPrecision, buffer_);
     SetText(caption, buffer_.View());
+    if (buffer_.ValueKnown() && captionsKnown_ < captionValues_.size())
+      captionValues_[captionsKnown_++] = {&caption, buffer_.Value()};
+  }
+
+  // A total caption as it reads: known from writing it, else read from its text.
+  long double ReadCaption(const QString& caption) const {
+    for (size_t i = 0; i < captionsKnown_; ++i) {
+      if (captionValues_[i].first == &caption) return captionValues_[i].second;
+    }
+    return texts_.ParseNumber(caption);
   }
 
   void RowProducts(int priceColumn, int valueColumn) {
@@ -191,8 +202,8 @@ class Recalculation {
 
   // The gain is taken between the captions as shown, so rounding shows in it.
   void Gain(const QString& currentCaption, ColorRef& color, QString& caption) {
-    const long double current = texts_.ParseNumber(currentCaption);
-    const float gain = Store(current - texts_.ParseNumber(totals_.TotalPriceFirst));
+    const long double current = ReadCaption(currentCaption);
+    const float gain = Store(current - ReadCaption(totals_.TotalPriceFirst));
     color = gain >= 0 ? clGreen : clRed;
     SetTotal(caption, gain);
   }
@@ -221,8 +232,8 @@ class Recalculation {
   // The expected dividends over the mean of the two current values. Multiplying by 0.5 after
   // the division would divide the yield by four. Null when the two current totals cancel out.
   std::optional<long double> ProfitilityPercents(float dividendsTotal) const {
-    const long double buy = texts_.ParseNumber(totals_.TotalPriceCurrentBuy);
-    const long double sell = texts_.ParseNumber(totals_.TotalPriceCurrentSell);
+    const long double buy = ReadCaption(totals_.TotalPriceCurrentBuy);
+    const long double sell = ReadCaption(totals_.TotalPriceCurrentSell);
     const long double mean = (buy + sell) * 0.5L;
     if (mean == 0) return std::nullopt;
     return dividendsTotal * 100.0L / mean;
@@ -259,7 +270,7 @@ class Recalculation {
   void FullTotalCurrency() {
     texts_.NormalizeDecimal(keeperRemain_);
     const long double wallet = texts_.ParseNumber(keeperRemain_);
-    const long double full = wallet + texts_.ParseNumber(totals_.TotalPriceCurrentBuy);
+    const long double full = wallet + ReadCaption(totals_.TotalPriceCurrentBuy);
     // Kept in extended precision, where only a wallet text near the top of that range overflows.
     if (!std::isfinite(full)) throw OverflowError();
     SetTotal(totals_.FullTotalCurrency, full);
@@ -272,6 +283,9 @@ class Recalculation {
   const NumberTexts& texts_;
   NumberBuffer buffer_;
   TextBlock captions_;
+  // The captions written so far whose value is known, with that value.
+  std::array<std::pair<const QString*, long double>, 8> captionValues_;
+  size_t captionsKnown_ = 0;
   std::array<long double, Pelm::kColumns * Pelm::kRows> values_;
   std::array<bool, Pelm::kColumns * Pelm::kRows> known_{};
 };

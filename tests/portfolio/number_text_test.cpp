@@ -389,6 +389,11 @@ TEST(NumberTextsTest, TextsReadBackToTheRoundedValue) {
           EXPECT_EQ(buffer.Value(), texts.ParseNumber(amount));
           ++known;
         }
+        texts.WriteGeneralText(value, precision, buffer);
+        EXPECT_EQ(buffer.View(), general);
+        if (buffer.ValueKnown()) {
+          EXPECT_EQ(buffer.Value(), texts.ParseNumber(general));
+        }
       }
     }
   }
@@ -400,6 +405,11 @@ TEST(NumberTextsTest, TextsReadBackToTheRoundedValue) {
       const QString general = texts.GeneralText(value, precision);
       SCOPED_TRACE(general.toStdString());
       EXPECT_EQ(texts.ParseNumber(general), ReferenceRounding(value, precision));
+      NumberBuffer buffer;
+      texts.WriteGeneralText(value, precision, buffer);
+      if (buffer.ValueKnown()) {
+        EXPECT_EQ(buffer.Value(), texts.ParseNumber(general));
+      }
     }
   }
 }
