@@ -47,10 +47,12 @@ void ChartToggle::KindClick(int series) {
 }
 
 void ChartToggle::HistoryClick() {
-  view_.ShowHistory(ReadingHistoryChart());
   historyShown_ = true;
   historyReader_.Start(view_.SnapshotFolder(), portfolio_, view_.Now(),
                        [this](const HistoryChartData& data) { view_.ShowHistory(data); });
+  // A folder read in a moment is drawn at once, without a note that would flash up for a frame.
+  if (readingWait_.count() == 0 || !historyReader_.Await(readingWait_))
+    view_.ShowHistory(ReadingHistoryChart());
 }
 
 void ChartToggle::FillByCheckedMeasure() {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <chrono>
 
 #include "charts/chart.h"
 #include "charts/chart_colors.h"
@@ -60,8 +61,10 @@ class ChartToggle {
   void MeasureClick(int column);
   // The history button became checked: the snapshots are read afresh, so that one just taken
   // is there, and drawn with the portfolio as it is now. The reading goes on behind the window,
-  // the chart saying so meanwhile; leaving the history drops it.
+  // the chart saying so meanwhile; leaving the history drops it. A read over within the
+  // reading wait is drawn straight away (none with a wait of 0).
   void HistoryClick();
+  void SetReadingWait(std::chrono::milliseconds wait) { readingWait_ = wait; }
   bool HistoryReading() const { return historyReader_.Reading(); }
   // A kind button became checked: clears the active series, makes `series` active and fills it
   // by the checked measure.
@@ -77,6 +80,8 @@ class ChartToggle {
   ChartToggleView& view_;
   bool chartShown_ = false;
   bool historyShown_ = false;
+  // Short enough to pass unnoticed in a click.
+  std::chrono::milliseconds readingWait_{30};
   int activeSeries_ = 0;
   ChartColorArray chartColors_{};
   ChartColorGenerator colorGenerator_;

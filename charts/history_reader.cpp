@@ -2,7 +2,9 @@
 
 #include <QMetaObject>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "charts/history_series.h"
@@ -15,6 +17,9 @@ struct HistoryReader::Run {
   std::atomic<bool> stop{false};
   std::mutex lock;
   HistoryReader* reader = nullptr;
+  // The result, kept for Await as well as sent through the event loop.
+  std::condition_variable arrived;
+  std::optional<HistoryChartData> data;
 };
 
 namespace {
@@ -50,6 +55,8 @@ void HistoryReader::Start(const QString& folder, const Portfolio& portfolio, con
     const HistoryChartData data = ReadHistoryChart(folder, portfolio, now, &run->stop);
     {
       const std::lock_guard<std::mutex> guard(run->lock);
+      run->data = data;
+      run->arrived.notify_all();
       if (run->reader != nullptr && !run->stop) {
         HistoryReader* reader = run->reader;
         QMetaObject::invokeMethod(
@@ -69,6 +76,20 @@ void HistoryReader::Cancel() {
   }
   current_.reset();
   done_ = nullptr;
+}
+
+bool HistoryReader::Await(std::chrono::milliseconds wait) {
+  const std::shared_ptr<Run> run = current_;
+  if (!run) return false;
+  HistoryChartData data;
+  {
+    std::unique_lock<std::mutex> guard(run->lock);
+    if (!run->arrived.wait_for(guard, wait, [&] { return run->data.has_value(); })) return false;
+    data = *run->data;
+  }
+  // The queued delivery finds the run finished and drops itself.
+  Finish(run, data);
+  return true;
 }
 
 void HistoryReader::Finish(const std::shared_ptr<Run>& run, const HistoryChartData& data) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,9 @@ class HistoryReader : public QObject {
   void Start(const QString& folder, const Portfolio& portfolio, const QDateTime& now,
              std::function<void(const HistoryChartData&)> done);
   void Cancel();
+  // Waits up to `wait` for the running read; when it is over, `done` gets its data now, not from
+  // the event loop, and this returns true.
+  bool Await(std::chrono::milliseconds wait);
   bool Reading() const { return current_ != nullptr; }
 
  private:

@@ -190,7 +190,17 @@ TEST_F(ChartToggleTest, TheHistoryIsReadAtEachShowingAndGivesWayToAnotherMeasure
   view.folder = dir.path();
   WriteSnapshot(dir.path(), "Shortcut 2026-03-01 [10-00].ini", "5");
 
+  // Read in a moment and waited for: drawn straight away, no note in between.
   view.checkedMeasure = kMeasureHistory;
+  toggle.SetReadingWait(std::chrono::seconds(10));
+  toggle.StatisticClick();
+  EXPECT_FALSE(toggle.HistoryReading());
+  EXPECT_EQ(view.calls, QStringList({"toggle table", "move -386", "history of 2", "pressed"}));
+  toggle.StatisticClick();
+  view.calls.clear();
+
+  // Not waited for: the chart says it is reading until the snapshots come.
+  toggle.SetReadingWait(std::chrono::milliseconds(0));
   toggle.StatisticClick();
   EXPECT_TRUE(view.history.Note.startsWith(QStringLiteral("чтение снимков")));
   ASSERT_TRUE(read());
