@@ -8,6 +8,8 @@
 
 namespace pelm {
 
+struct IniDocument;
+
 // An INI profile in code page 1251, compatible with files written by hand and by other
 // programs: names match case-insensitively, unknown lines survive a save byte for byte, and the
 // save replaces the file durably (see WriteFileDurably).
@@ -39,9 +41,7 @@ class IniFile {
   FileIdentity Save();
 
  private:
-  struct Impl;
-  friend class ParsedFiles;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<IniDocument> impl_;
 };
 
 }  // namespace pelm
