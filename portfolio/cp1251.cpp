@@ -65,14 +65,46 @@ QString LowerCp1251(QByteArrayView bytes) {
   return result;
 }
 
-void AppendCp1251(QByteArray& out, QStringView text) {
+char* WriteCp1251(char* out, QStringView text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     // A character outside the basic plane is one "?", not two.
     if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
     const int b = Cp1251Byte(c.unicode());
-    out.append(b < 0 ? '?' : char(b));
+    *out++ = b < 0 ? '?' : char(b);
   }
+  return out;
+}
+
+void AppendCp1251(QByteArray& out, QStringView text) {
+  const qsizetype start = out.size();
+  out.resize(start + text.size());
+  char* const first = out.data() + start;
+  out.truncate(start + (WriteCp1251(first, text) - first));
+}
+
+bool EncodesAs(QStringView text, QByteArrayView bytes) {
+  // Every character, or surrogate pair, is one byte.
+  if (bytes.size() > text.size()) return false;
+  qsizetype at = 0;
+  for (qsizetype i = 0; i < text.size(); ++i, ++at) {
+    if (at == bytes.size()) return false;
+    const char16_t u = text[i].unicode();
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    // Digits, Latin letters and the Cyrillic alphabet, nearly every character of a portfolio.
+    if (u < 0x80) {
+      if (u != byte || u == 0) return false;
+      continue;
+    }
+    if (u >= 0x0410 && u <= 0x044F) {
+      if (byte != u - 0x0410 + 0xC0) return false;
+      continue;
+    }
+    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    const int b = Cp1251Byte(u);
+    if (byte != (b < 0 ? '?' : b)) return false;
+  }
+  return at == bytes.size();
 }
 
 QByteArray EncodeCp1251(const QString& text) {

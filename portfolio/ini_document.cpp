@@ -1,6 +1,7 @@
 #include "portfolio/ini_document.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pelm {
 
@@ -41,6 +42,35 @@ bool NeedsQuotes(const QString& value) {
 }
 
 constexpr QByteArrayView kLineEnd = "\r\n";
+
+// The rendered file, written piece by piece into one buffer that grows only when a guess of its
+// size falls short.
+class ByteWriter {
+ public:
+  explicit ByteWriter(qsizetype guess) : bytes_(guess, Qt::Uninitialized) {}
+
+  void Put(QByteArrayView piece) {
+    std::memcpy(Room(piece.size()), piece.data(), size_t(piece.size()));
+    used_ += piece.size();
+  }
+  void PutCp1251(QStringView text) {
+    char* const at = Room(text.size());
+    used_ += WriteCp1251(at, text) - at;
+  }
+  QByteArray Take() {
+    bytes_.truncate(used_);
+    return std::move(bytes_);
+  }
+
+ private:
+  char* Room(qsizetype more) {
+    if (used_ + more > bytes_.size()) bytes_.resize(std::max(bytes_.size() * 2, used_ + more));
+    return bytes_.data() + used_;
+  }
+
+  QByteArray bytes_;
+  qsizetype used_ = 0;
+};
 
 }  // namespace
 
@@ -100,6 +130,25 @@ void IniDocument::ParseLine(qsizetype begin, qsizetype end, qsizetype next, int&
           qint32(value.data() - data.constData()), qint32(value.size())});
 }
 
+bool IniDocument::LineHolds(int k, const QString& value) const {
+  const Key& key = keys[k];
+  if (key.lineBegin < 0 || key.written >= 0 || key.name.begin != key.lineBegin) return false;
+  const qsizetype valueBegin = qsizetype(key.name.begin) + key.name.length + 1;
+  const qsizetype valueEnd = valueBegin + key.valueLength;
+  if (key.valueBegin != valueBegin || valueEnd + 2 != key.lineEnd) return false;
+  if (data[valueEnd] != '\r' || data[valueEnd + 1] != '\n') return false;
+  if (size_t(k) < held.size()) {
+    const QString& last = held[size_t(k)];
+    if (last.constData() == value.constData() && last.size() == value.size() && !last.isNull()) {
+      return true;
+    }
+  }
+  if (NeedsQuotes(value) || !EncodesAs(value, Bytes(valueBegin, key.valueLength))) return false;
+  if (held.size() <= size_t(k)) held.resize(keys.size());
+  held[size_t(k)] = value;
+  return true;
+}
+
 int IniDocument::FindSection(const QString& name) const {
   if (lastSection >= 0 && name == lastSectionName) return lastSection;
   const int found = FindSectionLower(name.toLower());
@@ -126,35 +175,36 @@ QByteArray IniDocument::Render() const {
     if (keys[k].lineBegin >= 0 && keys[k].written >= 0)
       edits.push_back({keys[k].lineBegin, true, k});
   }
+  // Nothing replaced or added: the file as it stands, shared rather than copied.
+  if (edits.empty() && newNames.empty()) return data;
   std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
     return a.at != b.at ? a.at < b.at : a.replace < b.replace;
   });
 
-  QByteArray out;
-  out.reserve(data.size() + qsizetype(values.size()) * 24 + 64);
+  ByteWriter out(data.size() + qsizetype(values.size()) * 24 + 64);
   qsizetype copied = 0;
   // Only the last line of a file can lack a line end; it gets one when anything follows it.
   bool openLine = false;
   const auto copyTo = [&](qsizetype to) {
     if (to <= copied) return;
-    out.append(Bytes(copied, to - copied));
+    out.Put(Bytes(copied, to - copied));
     openLine = to > bodyStart && data[to - 1] != '\r' && data[to - 1] != '\n';
     copied = to;
   };
   const auto startLine = [&] {
-    if (openLine) out.append(kLineEnd);
+    if (openLine) out.Put(kLineEnd);
     openLine = false;
   };
   const auto writeKey = [&](const Key& key) {
     startLine();
-    out.append(Spelling(key.name));
-    out.append('=');
+    out.Put(Spelling(key.name));
+    out.Put("=");
     const QString value = Value(key);
     const bool quoted = NeedsQuotes(value);
-    if (quoted) out.append('"');
-    AppendCp1251(out, value);
-    if (quoted) out.append('"');
-    out.append(kLineEnd);
+    if (quoted) out.Put("\"");
+    out.PutCp1251(value);
+    if (quoted) out.Put("\"");
+    out.Put(kLineEnd);
   };
   const auto writeAdded = [&](const Section& section) {
     for (int k = section.firstAdded; k >= 0; k = keys[k].nextAdded) writeKey(keys[k]);
@@ -173,13 +223,90 @@ QByteArray IniDocument::Render() const {
   for (const Section& section : sections) {
     if (section.anchorEnd >= 0) continue;
     startLine();
-    out.append('[');
-    out.append(Spelling(section.name));
-    out.append(']');
-    out.append(kLineEnd);
+    out.Put("[");
+    out.Put(Spelling(section.name));
+    out.Put("]");
+    out.Put(kLineEnd);
     writeAdded(section);
   }
-  return out;
+  return out.Take();
+}
+
+void IniDocument::Adopt(QByteArray rendered) {
+  // A new key or section is a new name: parsing places those as a later read would.
+  if (!newNames.empty()) {
+    IniDocument parsed;
+    parsed.path = path;
+    parsed.data = std::move(rendered);
+    parsed.Parse();
+    *this = std::move(parsed);
+    return;
+  }
+  // Otherwise the replaced key lines, in file order, are the only change: each now reads
+  // "name=value" or "name="value"" and a CR LF, and moves what follows by its change in length.
+  struct Replaced {
+    int key;
+    qint32 begin, valueBegin, valueLength, end;
+  };
+  std::vector<Replaced> replaced;
+  for (int k = 0; k < int(keys.size()); ++k) {
+    if (keys[k].written >= 0) replaced.push_back({k, 0, 0, 0, 0});
+  }
+  if (replaced.empty()) {
+    data = std::move(rendered);
+    return;
+  }
+  std::sort(replaced.begin(), replaced.end(), [this](const Replaced& a, const Replaced& b) {
+    return keys[a.key].lineBegin < keys[b.key].lineBegin;
+  });
+  struct Move {
+    qint32 oldEnd;  // where the replaced line ended in the old bytes
+    qint32 delta;   // how far what follows it moves
+  };
+  std::vector<Move> moves;
+  moves.reserve(replaced.size());
+  qint32 delta = 0;
+  for (Replaced& r : replaced) {
+    const Key& key = keys[r.key];
+    const qint32 quoted = NeedsQuotes(values[key.written]) ? 1 : 0;
+    r.begin = key.lineBegin + delta;
+    r.valueBegin = r.begin + key.name.length + 1 + quoted;
+    qint32 valueEnd = r.valueBegin;
+    while (valueEnd < rendered.size() && rendered[valueEnd] != '\r') ++valueEnd;
+    valueEnd -= quoted;
+    r.valueLength = valueEnd - r.valueBegin;
+    r.end = valueEnd + quoted + qint32(kLineEnd.size());
+    delta += (r.end - r.begin) - (key.lineEnd - key.lineBegin);
+    moves.push_back({key.lineEnd, delta});
+  }
+  const auto moved = [&moves](qint32 at) {
+    const auto after = std::upper_bound(moves.begin(), moves.end(), at,
+                                        [](qint32 a, const Move& m) { return a < m.oldEnd; });
+    return after == moves.begin() ? at : at + std::prev(after)->delta;
+  };
+  for (Key& key : keys) {
+    if (key.written >= 0) continue;
+    key.name.begin = moved(key.name.begin);
+    key.lineBegin = moved(key.lineBegin);
+    key.lineEnd = moved(key.lineEnd);
+    key.valueBegin = moved(key.valueBegin);
+  }
+  if (held.size() < keys.size()) held.resize(keys.size());
+  for (const Replaced& r : replaced) {
+    Key& key = keys[r.key];
+    held[size_t(r.key)] = values[key.written];
+    key.name.begin = key.lineBegin = r.begin;
+    key.valueBegin = r.valueBegin;
+    key.valueLength = r.valueLength;
+    key.lineEnd = r.end;
+    key.written = -1;
+  }
+  for (Section& section : sections) {
+    section.name.begin = moved(section.name.begin);
+    section.anchorEnd = moved(section.anchorEnd);
+  }
+  values.clear();
+  data = std::move(rendered);
 }
 
 }  // namespace pelm

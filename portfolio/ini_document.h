@@ -49,6 +49,10 @@ struct IniDocument {
   std::vector<Key> keys;
   std::vector<NewName> newNames;
   std::vector<QString> values;
+  // For a key whose line holds its value as written, the last text found to be that value: the
+  // same text passed again (the same characters in memory, which a shared text never changes
+  // while referenced) needs no comparing.
+  mutable std::vector<QString> held;
   SlotIndex sectionIndex;
   SlotIndex keyIndex;
   // The last section found: reads come in runs over one section.
@@ -73,6 +77,9 @@ struct IniDocument {
     return key.written >= 0 ? values[key.written]
                             : DecodeCp1251(Bytes(key.valueBegin, key.valueLength));
   }
+  // Whether the line of key `k` in the file already is "name=value" and a CR LF, the line writing
+  // `value` would make: then the line can stay as it is.
+  bool LineHolds(int k, const QString& value) const;
   Name NameAt(QByteArrayView bytes) const {
     return {qint32(bytes.data() - data.constData()), qint32(bytes.size())};
   }
@@ -95,16 +102,28 @@ struct IniDocument {
   static quint32 KeySeed(int section) {
     return NameHash{}.value ^ (quint32(section) * 0x9E3779B1u);
   }
-  bool Same(const Name& name, const QString& lower) const {
-    if (name.begin < 0) return newNames[-1 - name.begin].lower == lower;
-    if (name.length != lower.size()) return false;
+  // Whether a name lower-cased is the `size` characters `lowerAt` gives.
+  template <typename LowerAt>
+  bool SameAs(const Name& name, qsizetype size, LowerAt lowerAt) const {
+    if (name.begin < 0) {
+      const QString& lower = newNames[-1 - name.begin].lower;
+      if (lower.size() != size) return false;
+      for (qsizetype i = 0; i < size; ++i) {
+        if (lower[i].unicode() != lowerAt(i)) return false;
+      }
+      return true;
+    }
+    if (name.length != size) return false;
     const char* bytes = data.constData() + name.begin;
-    for (qsizetype i = 0; i < name.length; ++i) {
-      if (LowerCp1251Byte(bytes[i]) != lower[i].unicode()) return false;
+    for (qsizetype i = 0; i < size; ++i) {
+      if (LowerCp1251Byte(bytes[i]) != lowerAt(i)) return false;
     }
     return true;
   }
-
+  bool Same(const Name& name, const QString& lower) const {
+    return SameAs(name, lower.size(), [&lower](qsizetype i) { return lower[i].unicode(); });
+  }
+  static char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
   int FindSectionLower(const QString& lower) const {
     return sectionIndex.Find(Hash(lower, NameHash{}.value),
                              [&](int s) { return Same(sections[s].name, lower); });
@@ -112,6 +131,20 @@ struct IniDocument {
   int FindKeyLower(int section, const QString& lower) const {
     return keyIndex.Find(Hash(lower, KeySeed(section)), [&](int k) {
       return keys[k].section == section && Same(keys[k].name, lower);
+    });
+  }
+  // A key by its name in any case. ASCII names, all of the program's own, are lowered as they
+  // are hashed; others go through Unicode's case rules first.
+  int FindKey(int section, const QString& name) const {
+    NameHash hash{KeySeed(section)};
+    for (const QChar c : name) {
+      if (c.unicode() >= 0x80) return FindKeyLower(section, name.toLower());
+      hash.Add(AsciiLower(c.unicode()));
+    }
+    return keyIndex.Find(hash.value, [&](int k) {
+      return keys[k].section == section && SameAs(keys[k].name, name.size(), [&name](qsizetype i) {
+               return AsciiLower(name[i].unicode());
+             });
     });
   }
   int AddSection(Section section) {
@@ -129,6 +162,9 @@ struct IniDocument {
 
   int FindSection(const QString& name) const;
   QByteArray Render() const;
+  // Takes `rendered`, what Render() gave and was saved, as the file: the profile becomes those
+  // bytes parsed, without parsing them where only key lines were replaced.
+  void Adopt(QByteArray rendered);
 };
 
 // A CR, LF or NUL would break the line structure of the file.

@@ -100,17 +100,25 @@ const FileIdentity& IniFile::Identity() const {
 QString IniFile::ReadString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
   const int s = impl_->FindSection(section);
-  const int k = s < 0 ? -1 : impl_->FindKeyLower(s, key.isLower() ? key : key.toLower());
+  const int k = s < 0 ? -1 : impl_->FindKey(s, key);
   return k < 0 ? defaultValue : impl_->Value(impl_->keys[k]);
 }
 
 bool IniFile::HasKey(const QString& section, const QString& key) const {
   const int s = impl_->FindSection(section);
-  return s >= 0 && impl_->FindKeyLower(s, key.toLower()) >= 0;
+  return s >= 0 && impl_->FindKey(s, key) >= 0;
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   IniDocument& d = *impl_;
+  int s = d.FindSection(section);
+  const int found = s < 0 ? -1 : d.FindKey(s, key);
+  // A line that already says this stays as it is: a save with little changed writes the file
+  // out nearly as one copy.
+  if (found >= 0) {
+    const IniDocument::Key& k = d.keys[found];
+    if (k.written >= 0 ? d.values[k.written] == value : d.LineHolds(found, value)) return;
+  }
   d.matchesFile = false;
   // Keep what the file will read back as, so that reads before the save agree with it.
   QString stored = StoredForm(value);
@@ -122,8 +130,6 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
       d.values[key.written] = std::move(stored);
     }
   };
-  int s = d.FindSection(section);
-  const int found = s < 0 ? -1 : d.FindKeyLower(s, key.isLower() ? key : key.toLower());
   if (found >= 0) {
     store(d.keys[found]);
     return;
@@ -158,10 +164,9 @@ FileIdentity IniFile::Save() {
   }
   impl_->matchesFile = false;
   const FileIdentity written = WriteFileDurably(impl_->path, rendered);
-  // Parsing these bytes would give the profile as it stands: writing it again renders the same
-  // file as rendering it from the parsed bytes would.
+  impl_->Adopt(std::move(rendered));
   impl_->identity = written;
-  impl_->fileBytes = std::move(rendered);
+  impl_->fileBytes = impl_->data;
   impl_->matchesFile = true;
   return written;
 }

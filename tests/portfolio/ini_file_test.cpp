@@ -278,7 +278,18 @@ TEST(IniWrite, RepeatedSavesMatchSavesFromAFreshRead) {
        {"Third", "t", "3"},
        {"Last", "z", "'q'"}},
       {{"Keep", "beta", "b"}, {"new section", "N", "v2"}, {"Third", "u", "4"}},
+      // Only lines replaced, longer and shorter, quoted, the last line given its line end.
+      {{"Keep", "alpha", "a value much longer than before"},
+       {"Last", "z", "9"},
+       {"Third", "t", ""},
+       {"keep", "BETA", " spaced "}},
+      {{"Keep", "unknown", "changed"}, {"Other", "x", "short"}, {"Third", "u", "'5'"}},
+      // Unchanged values, and new keys after lines that moved.
+      {{"Empty", "e", "1"}, {"Last", "y", "newer"}, {"Other", "w", "added"}, {"Keep", "g", "3"}},
   };
+  const std::array<const char*, 2> probes[] = {{"Keep", "unknown"}, {"Other", "x"},
+                                               {"Last", "z"},       {"Keep", "beta"},
+                                               {"Third", "t"},      {"New section", "m"}};
   for (size_t round = 0; round < rounds.size(); ++round) {
     const QString fresh = dir.filePath(QStringLiteral("fresh%1.ini").arg(round));
     WriteBytes(fresh, ReadBytes(kept));
@@ -289,6 +300,11 @@ TEST(IniWrite, RepeatedSavesMatchSavesFromAFreshRead) {
     }
     SCOPED_TRACE(round);
     EXPECT_EQ(ReadBytes(kept), ReadBytes(fresh));
+    for (const auto& probe : probes) {
+      EXPECT_EQ(IniFile(kept).ReadString(probe[0], probe[1], "-"),
+                IniFile(fresh).ReadString(probe[0], probe[1], "-"))
+          << probe[0] << "/" << probe[1];
+    }
   }
 
   {
@@ -301,6 +317,63 @@ TEST(IniWrite, RepeatedSavesMatchSavesFromAFreshRead) {
   edited.replace("newer", "NEWER");
   WriteBytes(kept, edited);
   EXPECT_EQ(IniFile(kept).ReadString("Last", "y", "-"), "NEWER");
+}
+
+// Writing the value a line already holds leaves it alone only when rewriting it would give the
+// same bytes.
+TEST(IniWrite, ALineAlreadyHoldingTheValueIsRewrittenOnlyWhereItsBytesDiffer) {
+  const struct {
+    QByteArray line;
+    QString value;
+    QByteArray saved;
+  } cases[] = {
+      {"k=v\r\n", "v", "k=v\r\n"},
+      {"K=v\r\n", "v", "K=v\r\n"},
+      {"k=?\r\n", "☺", "k=?\r\n"},
+      {"k=v\n", "v", "k=v\r\n"},
+      {"k=v \n", "v", "k=v\r\n"},
+      {"k=v\r", "v", "k=v\r\n"},
+      {"k=v", "v", "k=v\r\n"},
+      {"k=v \r\n", "v", "k=v\r\n"},
+      {"k =v\r\n", "v", "k=v\r\n"},
+      {"k= v\r\n", "v", "k=v\r\n"},
+      {" k=v\r\n", "v", "k=v\r\n"},
+      {"k=\"v\"\r\n", "v", "k=v\r\n"},
+      {"k=v\r\n", "v ", "k=\"v \"\r\n"},
+      {QByteArray("k=a\0b\r\n", 7), QStringLiteral("a") + QChar(0) + "b", "k=a b\r\n"},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.toStdString());
+    const QString path = dir.filePath(QStringLiteral("line%1.ini").arg(&c - cases));
+    WriteBytes(path, "[S]\r\n" + c.line);
+    IniFile ini(path);
+    ini.WriteString("S", "k", c.value);
+    ini.Save();
+    EXPECT_EQ(ReadBytes(path), "[S]\r\n" + c.saved);
+  }
+}
+
+// A text already found in its line needs no second look, but only while that line holds it.
+TEST(IniWrite, TheSameTextWrittenAgainAfterAChangeIsSaved) {
+  const QString first = "first", second = "second";
+  QTemporaryDir dir;
+  for (const bool profilePerSave : {false, true}) {
+    const QString path = dir.filePath(profilePerSave ? "per-save.ini" : "one.ini");
+    WriteBytes(path, "[S]\r\nk=first\r\n");
+    IniFile kept(path);
+    for (const QString* value : {&first, &second, &first, &first, &second}) {
+      if (profilePerSave) {
+        IniFile ini(path);
+        ini.WriteString("S", "k", *value);
+        ini.Save();
+      } else {
+        kept.WriteString("S", "k", *value);
+        kept.Save();
+      }
+      EXPECT_EQ(ReadBytes(path), "[S]\r\nk=" + value->toLatin1() + "\r\n") << profilePerSave;
+    }
+  }
 }
 
 TEST(IniWrite, ValuesReadBackAsWritten) {
