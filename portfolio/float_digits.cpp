@@ -9,50 +9,15 @@
 
 namespace pelm {
 
+using namespace float_tables;
+
 namespace {
-
-static_assert(std::numeric_limits<long double>::radix == 2 &&
-                  std::numeric_limits<long double>::digits >= 53 &&
-                  std::numeric_limits<long double>::digits <= 128,
-              "number texts expect a binary long double of 53 to 128 bits");
-
-constexpr int kSignificandBits = std::numeric_limits<long double>::digits;
-constexpr int kFastPow = 27;  // 5^27 < 2^63: the largest power of five the tables hold
 
 // Where long double is a plain double, the double functions give the same results and do not
 // depend on the C library's long double entry points matching the compiler's type.
 constexpr bool kLongDoubleIsDouble =
     kSignificandBits == std::numeric_limits<double>::digits &&
     std::numeric_limits<long double>::max_exponent == std::numeric_limits<double>::max_exponent;
-
-constexpr auto kPow10 = [] {
-  std::array<uint64_t, kFastDigits + 1> p{};
-  p[0] = 1;
-  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-  return p;
-}();
-
-constexpr auto kPow5 = [] {
-  std::array<uint64_t, kFastPow + 1> p{};
-  p[0] = 1;
-  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
-  return p;
-}();
-
-// The powers of ten long double holds exactly: 5^k must fit its significand (27 for x87, 22 for
-// a plain double).
-constexpr int kExactPow10 = [] {
-  int k = 0;
-  while (k < kFastPow && std::bit_width(kPow5[k + 1]) <= kSignificandBits) ++k;
-  return k;
-}();
-
-constexpr auto kPow10Long = [] {
-  std::array<long double, kExactPow10 + 1> p{};
-  p[0] = 1;
-  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-  return p;
-}();
 
 // A non-negative integer wide enough for any long double scaled by a power of ten: only used
 // for magnitudes a uint64 cannot take.
@@ -302,18 +267,6 @@ Digits RoundedDigits(float magnitude, int precision) {
   limbs[0] = static_cast<uint32_t>(top >> 32);
   limbs[1] = static_cast<uint32_t>(top);
   return DigitsOfLimbs(limbs, b, precision);
-}
-
-bool ExactValue(uint64_t mantissa, int64_t count, int64_t power, long double& value) {
-  if (power > kExactPow10 && count + (power - kExactPow10) <= kFastDigits) {
-    mantissa *= kPow10[power - kExactPow10];
-    power = kExactPow10;
-  }
-  if (power < -kExactPow10 || power > kExactPow10) return false;
-  if (kSignificandBits < 64 && std::bit_width(mantissa) > kSignificandBits) return false;
-  const long double m = static_cast<long double>(mantissa);
-  value = power >= 0 ? m * kPow10Long[power] : m / kPow10Long[-power];
-  return true;
 }
 
 long double ReadDecimal(const char* text) {

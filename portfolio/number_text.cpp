@@ -128,7 +128,7 @@ long double NumberTexts::ParseNumber(QStringView text) const {
   return value;
 }
 
-bool NumberTexts::TryParseNumber(QStringView text, long double& value) const {
+bool NumberTexts::TryParseFull(QStringView text, long double& value) const {
   const char16_t* const begin = text.utf16();
   const char16_t* const end = begin + text.size();
   const char16_t separator = separator_.unicode();

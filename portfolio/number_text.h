@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "portfolio/digit_groups.h"  // NormalizeDecimal drops groups as DropDigitGroups does
+#include "portfolio/float_digits.h"
 
 namespace pelm {
 
@@ -44,7 +45,9 @@ class NumberTexts {
   long double ParseNumber(const QString& text) const { return ParseNumber(QStringView(text)); }
   long double ParseNumber(QStringView text) const;
   // The same reading without the error: false where ParseNumber throws.
-  bool TryParseNumber(QStringView text, long double& value) const;
+  bool TryParseNumber(QStringView text, long double& value) const {
+    return ReadPlain(text, separator_.unicode(), value) || TryParseFull(text, value);
+  }
   // Reads a text that NormalizeDecimal leaves as it is; false for any other and for an
   // unreadable one. With Delimiter the very separator, every readable text is such a text, so
   // a typed cell is normalized only when it does not read.
@@ -66,6 +69,42 @@ class NumberTexts {
   void WriteAmount(float value, int precision, NumberBuffer& out) const;
 
  private:
+  // The text nearly every cell holds: a sign perhaps, then one to kFastDigits digits with at
+  // most one separator among or around them, and nothing else. Read in one pass, inline; false
+  // for any other text, which the full grammar then reads or rejects.
+  static bool ReadPlain(QStringView text, char16_t separator, long double& value) {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    bool negative = false;
+    if (p < end && (*p == u'-' || *p == u'+')) {
+      negative = *p == u'-';
+      ++p;
+    }
+    if (end - p > kFastDigits + 1) return false;
+    const char16_t* const first = p;
+    const char16_t* point = nullptr;
+    uint64_t mantissa = 0;
+    for (; p < end; ++p) {
+      const unsigned digit = static_cast<unsigned>(*p - u'0');
+      if (digit <= 9) {
+        mantissa = mantissa * 10 + digit;
+      } else if (*p == separator && point == nullptr) {
+        point = p;
+      } else {
+        return false;
+      }
+    }
+    const int64_t fraction = point != nullptr ? end - point - 1 : 0;
+    const int64_t digits = (end - first) - (point != nullptr ? 1 : 0);
+    if (digits == 0 || digits > kFastDigits) return false;
+    long double magnitude = 0;
+    if (mantissa != 0 && !ExactValue(mantissa, digits, -fraction, magnitude)) return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+  }
+  // The whole grammar: spaces around, leading zeros, an exponent, any number of digits.
+  bool TryParseFull(QStringView text, long double& value) const;
+
   QString delimiter_;
   QString zeroText_;
   QString decimalTail_;
