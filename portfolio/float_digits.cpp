@@ -9,7 +9,7 @@
 
 namespace pelm {
 
-using namespace float_tables;
+using namespace digits_detail;
 
 namespace {
 
@@ -123,23 +123,6 @@ void ScaleExactly(WideInt& n, int64_t e, int64_t s) {
   if (s > 0) DivPow5(n, s);
 }
 
-// Rounds `q`, the magnitude truncated to precision + 1 digits below 10^exponent: the rest is
-// below half exactly when the last digit of the truncated value is below 5.
-Digits KeepDigits(uint64_t q, int64_t exponent, int precision) {
-  const bool up = q % 10 >= 5;
-  uint64_t kept = q / 10 + (up ? 1 : 0);
-  if (kept == kPow10[precision]) {
-    kept = kPow10[precision - 1];
-    ++exponent;
-  }
-  int count = precision;
-  while (kept % 10 == 0 && count > 1) {
-    kept /= 10;
-    --count;
-  }
-  return {kept, count, static_cast<int>(exponent)};
-}
-
 long double Frexp(long double value, int* exponent) {
   if constexpr (kLongDoubleIsDouble) {
     return std::frexp(static_cast<double>(value), exponent);
@@ -150,33 +133,6 @@ long double Frexp(long double value, int* exponent) {
 
 constexpr int kSignificandLimbs = (kSignificandBits + 31) / 32;
 using Limbs = std::array<uint32_t, kSignificandLimbs>;
-
-// floor(m * 2^e / 10^s) when it can be done in a uint64; false when it cannot.
-bool NarrowScaledFloor(uint64_t m, int64_t e, int64_t s, uint64_t& q) {
-  const int bits = std::bit_width(m);
-  if (s >= 0 && s <= kFastPow) {
-    if (e < 0) {
-      const int64_t shift = s - e;
-      q = shift >= 64 ? 0 : (m >> shift) / kPow5[s];
-      return true;
-    }
-    if (bits + e > 64) return false;
-    q = ((m << e) >> s) / kPow5[s];
-    return true;
-  }
-  if (s < 0 && -s <= kFastPow && bits + std::bit_width(kPow5[-s]) <= 64) {
-    const uint64_t n = m * kPow5[-s];
-    const int64_t shift = e - s;
-    if (shift < 0) {
-      q = -shift >= 64 ? 0 : n >> -shift;
-      return true;
-    }
-    if (std::bit_width(n) + shift > 64) return false;
-    q = n << shift;
-    return true;
-  }
-  return false;
-}
 
 // floor(M * 2^e / 10^(exponent - count)) for M in limbs (most significant first), exactly. When
 // that reaches 10^count the exponent was one short: it moves up and the result drops a digit.
@@ -221,6 +177,14 @@ Digits DigitsOfLimbs(const Limbs& limbs, int64_t b, int precision) {
 
 }  // namespace
 
+Digits digits_detail::DigitsOfFloatFarFromOne(uint64_t m, int width, int64_t b, int precision) {
+  const uint64_t top = m << (64 - width);
+  Limbs limbs{};
+  limbs[0] = static_cast<uint32_t>(top >> 32);
+  limbs[1] = static_cast<uint32_t>(top);
+  return DigitsOfLimbs(limbs, b, precision);
+}
+
 Digits RoundedDigits(long double magnitude, int precision) {
   // frexp gives [0.5, 1); each step lifts the next 32 bits above the point, exactly.
   int binaryExponent = 0;
@@ -232,41 +196,6 @@ Digits RoundedDigits(long double magnitude, int precision) {
     rest -= limb;
   }
   return DigitsOfLimbs(limbs, binaryExponent, precision);
-}
-
-// A float is m * 2^e with m below 2^24: for nearly every value the program keeps, its digits
-// come from one 64-bit product or quotient, with no limbs.
-static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == sizeof(uint32_t));
-
-Digits RoundedDigits(float magnitude, int precision) {
-  const uint32_t bits = std::bit_cast<uint32_t>(magnitude);
-  const int biased = static_cast<int>(bits >> 23);
-  const uint32_t fraction = bits & 0x7FFFFF;
-  uint64_t m = biased == 0 ? fraction : (fraction | 0x800000);
-  int64_t e = biased == 0 ? -149 : biased - 150;
-  const int zeros = std::countr_zero(m);
-  m >>= zeros;
-  e += zeros;
-  const int width = std::bit_width(m);
-  // The magnitude lies in [2^(b-1), 2^b); this guess at the decimal exponent is exact or one
-  // short.
-  const int64_t b = width + e;
-  int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
-  const int count = precision + 1;
-  uint64_t q = 0;
-  if (NarrowScaledFloor(m, e, exponent - count, q)) {
-    if (q >= kPow10[count]) {
-      q /= 10;
-      ++exponent;
-    }
-    return KeepDigits(q, exponent, precision);
-  }
-  // Far from 1 in either direction: the limbs as the long double path takes them.
-  const uint64_t top = m << (64 - width);
-  Limbs limbs{};
-  limbs[0] = static_cast<uint32_t>(top >> 32);
-  limbs[1] = static_cast<uint32_t>(top);
-  return DigitsOfLimbs(limbs, b, precision);
 }
 
 long double ReadDecimal(const char* text) {

@@ -24,9 +24,8 @@ struct Digits {
 };
 
 Digits RoundedDigits(long double magnitude, int precision);
-Digits RoundedDigits(float magnitude, int precision);
 
-namespace float_tables {
+namespace digits_detail {
 
 static_assert(std::numeric_limits<long double>::radix == 2 &&
                   std::numeric_limits<long double>::digits >= 53 &&
@@ -65,13 +64,61 @@ constexpr auto kPow10Long = [] {
   return p;
 }();
 
-}  // namespace float_tables
+// floor(m * 2^e / 10^s) when it can be done in a uint64; false when it cannot.
+inline bool NarrowScaledFloor(uint64_t m, int64_t e, int64_t s, uint64_t& q) {
+  const int bits = std::bit_width(m);
+  if (s >= 0 && s <= kFastPow) {
+    if (e < 0) {
+      const int64_t shift = s - e;
+      q = shift >= 64 ? 0 : (m >> shift) / kPow5[s];
+      return true;
+    }
+    if (bits + e > 64) return false;
+    q = ((m << e) >> s) / kPow5[s];
+    return true;
+  }
+  if (s < 0 && -s <= kFastPow && bits + std::bit_width(kPow5[-s]) <= 64) {
+    const uint64_t n = m * kPow5[-s];
+    const int64_t shift = e - s;
+    if (shift < 0) {
+      q = -shift >= 64 ? 0 : n >> -shift;
+      return true;
+    }
+    if (std::bit_width(n) + shift > 64) return false;
+    q = n << shift;
+    return true;
+  }
+  return false;
+}
+
+// Rounds `q`, the magnitude truncated to precision + 1 digits below 10^exponent: the rest is
+// below half exactly when the last digit of the truncated value is below 5.
+inline Digits KeepDigits(uint64_t q, int64_t exponent, int precision) {
+  const bool up = q % 10 >= 5;
+  uint64_t kept = q / 10 + (up ? 1 : 0);
+  if (kept == kPow10[precision]) {
+    kept = kPow10[precision - 1];
+    ++exponent;
+  }
+  int count = precision;
+  while (kept % 10 == 0 && count > 1) {
+    kept /= 10;
+    --count;
+  }
+  return {kept, count, static_cast<int>(exponent)};
+}
+
+// The digits of a float m * 2^(b - width) too far from 1 for one 64-bit step: from limbs, as
+// for a long double.
+Digits DigitsOfFloatFarFromOne(uint64_t m, int width, int64_t b, int precision);
+
+}  // namespace digits_detail
 
 // mantissa * 10^power for a mantissa of `count` digits, when one rounding of exact operands
 // gives it (so correctly rounded); false when the C library has to. Inline: every number read
 // and every amount written ends here.
 inline bool ExactValue(uint64_t mantissa, int64_t count, int64_t power, long double& value) {
-  using namespace float_tables;
+  using namespace digits_detail;
   if (power > kExactPow10 && count + (power - kExactPow10) <= kFastDigits) {
     mantissa *= kPow10[power - kExactPow10];
     power = kExactPow10;
@@ -81,6 +128,37 @@ inline bool ExactValue(uint64_t mantissa, int64_t count, int64_t power, long dou
   const long double m = static_cast<long double>(mantissa);
   value = power >= 0 ? m * kPow10Long[power] : m / kPow10Long[-power];
   return true;
+}
+
+// A float is m * 2^e with m below 2^24: for nearly every value the program keeps, its digits
+// come from one 64-bit product or quotient, with no limbs.
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == sizeof(uint32_t));
+
+// Inline, as every amount written starts here.
+inline Digits RoundedDigits(float magnitude, int precision) {
+  const uint32_t bits = std::bit_cast<uint32_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 23);
+  const uint32_t fraction = bits & 0x7FFFFF;
+  uint64_t m = biased == 0 ? fraction : (fraction | 0x800000);
+  int64_t e = biased == 0 ? -149 : biased - 150;
+  const int zeros = std::countr_zero(m);
+  m >>= zeros;
+  e += zeros;
+  const int width = std::bit_width(m);
+  // The magnitude lies in [2^(b-1), 2^b); this guess at the decimal exponent is exact or one
+  // short.
+  const int64_t b = width + e;
+  int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
+  const int count = precision + 1;
+  uint64_t q = 0;
+  if (digits_detail::NarrowScaledFloor(m, e, exponent - count, q)) {
+    if (q >= digits_detail::kPow10[count]) {
+      q /= 10;
+      ++exponent;
+    }
+    return digits_detail::KeepDigits(q, exponent, precision);
+  }
+  return digits_detail::DigitsOfFloatFarFromOne(m, width, b, precision);
 }
 
 // The C library's reading of a decimal text, in the precision of long double.
