@@ -82,23 +82,29 @@ class NumberTexts {
     }
     if (end - p > kFastDigits + 1) return false;
     const char16_t* const first = p;
-    const char16_t* point = nullptr;
     uint64_t mantissa = 0;
-    for (; p < end; ++p) {
-      const unsigned digit = static_cast<unsigned>(*p - u'0');
-      if (digit <= 9) {
+    const auto gather = [&] {
+      for (; p < end; ++p) {
+        const uint64_t digit = uint64_t{*p} - u'0';
+        if (digit > 9) break;
         mantissa = mantissa * 10 + digit;
-      } else if (*p == separator && point == nullptr) {
-        point = p;
-      } else {
-        return false;
       }
+    };
+    gather();
+    int64_t digits = p - first;
+    int64_t fraction = 0;
+    if (p < end && *p == separator) {
+      const char16_t* const point = ++p;
+      gather();
+      fraction = p - point;
+      digits += fraction;
     }
-    const int64_t fraction = point != nullptr ? end - point - 1 : 0;
-    const int64_t digits = (end - first) - (point != nullptr ? 1 : 0);
-    if (digits == 0 || digits > kFastDigits) return false;
-    long double magnitude = 0;
-    if (mantissa != 0 && !ExactValue(mantissa, digits, -fraction, magnitude)) return false;
+    if (p != end || digits == 0 || digits > kFastDigits) return false;
+    // The mantissa and the power of ten are both exact, so one division rounds once.
+    using namespace digits_detail;
+    static_assert(kFastDigits <= kExactPow10);
+    if (kSignificandBits < 64 && std::bit_width(mantissa) > kSignificandBits) return false;
+    const long double magnitude = static_cast<long double>(mantissa) / kPow10Long[fraction];
     value = negative ? -magnitude : magnitude;
     return true;
   }
