@@ -127,15 +127,15 @@ void PelmPicture::setSource(const QString& path) {
   update();
 }
 
-void PelmPicture::setStretch(bool on) {
-  SetAndRepaint(*this, stretched_, on);
+void PelmPicture::setTile(bool on) {
+  SetAndRepaint(*this, tiled_, on);
 }
 
 void PelmPicture::paintEvent(QPaintEvent*) {
   if (pixmap().isNull()) return;
   QPainter painter(this);
-  if (stretched_)
-    painter.drawPixmap(rect(), picture_);
+  if (tiled_)
+    painter.drawTiledPixmap(rect(), picture_);
   else
     painter.drawPixmap(QPoint(0, 0), picture_);
 }

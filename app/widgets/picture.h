@@ -20,7 +20,7 @@ class PelmPicture : public QWidget {
   Q_PROPERTY(QPixmap pixmap READ pixmap WRITE setPixmap)
   // The picture's file; the design sets this one so that a 2x screen gets the 2x variant.
   Q_PROPERTY(QString source READ source WRITE setSource)
-  Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
+  Q_PROPERTY(bool tile READ tile WRITE setTile)
 
  public:
   explicit PelmPicture(QWidget* parent = nullptr);
@@ -34,10 +34,12 @@ class PelmPicture : public QWidget {
   const QString& source() const { return sourcePath_; }
   void setSource(const QString& path);
 
-  // Stretch the picture over the whole control; otherwise draw it once at 0,0 at its own (logical)
-  // size.
-  bool stretch() const { return stretched_; }
-  void setStretch(bool on);
+  // Repeat the picture over the whole control, from its top left corner; otherwise draw it once
+  // at 0,0 at its own (logical) size. A picture whose rows are all alike, repeated down a control
+  // of its width, fills it as stretching it would, and costs a copy of rows instead of a scaled
+  // drawing of every pixel.
+  bool tile() const { return tiled_; }
+  void setTile(bool on);
 
   // Something acts on its click: it is a button, not a mere picture.
   bool Clickable() const;
@@ -62,7 +64,7 @@ class PelmPicture : public QWidget {
   mutable QPixmap picture_;
   mutable bool pending_ = false;  // source set, not read yet
   QString sourcePath_;
-  bool stretched_ = false;
+  bool tiled_ = false;
   // Set by a plain left press only: the press that completes a double click arms no click, so a
   // double click gives one click, not two.
   bool clickArmed_ = false;

@@ -93,7 +93,7 @@ void DrawProgramName(QPainter& p, const QPoint& at) {
 }
 
 // The whole skin of a window `width` wide. Rows kBodyTop.. and below vary only across, which is
-// what lets the middle piece be stretched.
+// what lets the middle piece be repeated down the window.
 void DrawSkin(QPainter& p, int width) {
   const int bodyBottom = kWindowHeight - 3;
   p.fillRect(0, 0, width, kWindowHeight, kBody);

@@ -184,7 +184,7 @@ TEST_F(MainFormDesignTest, PicturesFollowTheScreenRatioAtTheirDesignedSize) {
     const QPixmap& pixmap = picture->pixmap();
     ASSERT_FALSE(pixmap.isNull());
     EXPECT_EQ(pixmap.devicePixelRatio(), screenRatio > 1 ? 2 : 1);
-    if (!picture->stretch()) {
+    if (!picture->tile()) {
       EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), picture->size());
     }
   }

@@ -104,15 +104,19 @@ TEST(DrawingWidgetsTest, PaintWhereTheirPropertiesSay) {
   const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255),
              grey = qRgb(128, 128, 128);
 
-  QPixmap dot(2, 2);
-  dot.fill(Qt::red);
+  // Two rows: red over blue.
+  QImage rows(2, 2, QImage::Format_RGB32);
+  rows.fill(red);
+  for (int x = 0; x < 2; ++x) rows.setPixel(x, 1, blue);
   PelmPicture picture;
   picture.resize(6, 6);
-  picture.setPixmap(dot);
-  EXPECT_EQ(PixelAt(picture, 1, 1), red);
-  EXPECT_NE(PixelAt(picture, 5, 5), red) << "unstretched picture drawn beyond its own size";
-  picture.setStretch(true);
-  EXPECT_EQ(PixelAt(picture, 5, 5), red);
+  picture.setPixmap(QPixmap::fromImage(rows));
+  EXPECT_EQ(PixelAt(picture, 1, 0), red);
+  EXPECT_EQ(PixelAt(picture, 1, 1), blue);
+  EXPECT_NE(PixelAt(picture, 5, 5), blue) << "untiled picture drawn beyond its own size";
+  picture.setTile(true);
+  // Repeated from the top left corner, not stretched: every other row is the second one again.
+  for (int y = 0; y < 6; ++y) EXPECT_EQ(PixelAt(picture, 5, y), y % 2 ? blue : red) << "row " << y;
 
   PelmShape shape;
   shape.resize(5, 4);
