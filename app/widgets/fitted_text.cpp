@@ -168,16 +168,24 @@ void FittedLabel::SetCaption(const QString& text) {
 
 void FittedLabel::SizeToText() {
   const FittedText fit = Fit();
-  // A text that fits takes the width it always took.
-  const int width = fit.Altered() ? static_cast<int>(std::ceil(fit.Width))
-                                  : fontMetrics().horizontalAdvance(text());
+  // A text that fits takes the width it always took: its advance rounded to whole pixels, which
+  // is what QFontMetrics gives for it.
+  const int width = static_cast<int>(fit.Altered() ? std::ceil(fit.Width) : std::round(fit.Width));
   resize(width, height());
 }
 
 FittedText FittedLabel::Fit() const {
   const QMargins m = contentsMargins();
   const int margins = m.left() + m.right() + 2 * std::max(margin(), 0);
-  return FitText(text(), QFontMetricsF(font(), this), room_ < 0 ? -1 : room_ - margins);
+  const int room = room_ < 0 ? -1 : room_ - margins;
+  const QString shown = text();
+  const QFont face = font();
+  const int dpi = logicalDpiY();
+  if (!fitting_ || fitting_->room != room || fitting_->dpi != dpi || fitting_->text != shown ||
+      fitting_->font != face) {
+    fitting_ = Fitting{shown, room, face, dpi, FitText(shown, QFontMetricsF(face, this), room)};
+  }
+  return fitting_->fit;
 }
 
 QString FittedLabel::HoverText() const {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRectF>
 #include <QString>
+#include <optional>
 
 class QPainter;
 
@@ -75,6 +76,17 @@ class FittedLabel : public QLabel {
  private:
   void SizeToText();
   int room_ = -1;
+
+  // The last fitting and what it was made for: sizing and drawing the same text in the same room
+  // and face measure it once.
+  struct Fitting {
+    QString text;
+    int room = 0;
+    QFont font;
+    int dpi = 0;
+    FittedText fit;
+  };
+  mutable std::optional<Fitting> fitting_;
 };
 
 // An edit box that shows its text from the beginning and squeezes a text wider than the box into

@@ -154,6 +154,45 @@ TEST(FittedLabelTest, DrawsAFittingTextAsAPlainLabelAndSqueezesAWiderOne) {
   EXPECT_EQ(fitted.HoverText(), QStringLiteral("-98 765,43"));
 }
 
+// A label whose text fits takes the width QFontMetrics gives the text, as a plain label sized to
+// its text does.
+TEST(FittedLabelTest, AFittingTextTakesItsWholePixelWidth) {
+  QWidget parent;
+  parent.setFont(FormFont());
+  FittedLabel label(&parent);
+  label.setRoom(500);
+  for (const char* text : {"1", "7,09", "-98765,43", "всего на бирже:", "Иван Ильич", "WAVE Ty"}) {
+    label.SetCaption(QString::fromUtf8(text));
+    EXPECT_EQ(label.width(), label.fontMetrics().horizontalAdvance(label.text())) << text;
+  }
+}
+
+// What the label fits is what it shows now: its text however set, its room and its face.
+TEST(FittedLabelTest, FitFollowsTheTextTheRoomAndTheFace) {
+  QWidget parent;
+  parent.setFont(FormFont());
+  FittedLabel label(&parent);
+  const QString text = QStringLiteral("-98765,43");
+  label.SetCaption(text);
+  const double natural = QFontMetricsF(label.font(), &label).horizontalAdvance(text);
+  ASSERT_EQ(label.Fit().Width, natural);
+
+  label.setText(QStringLiteral("12"));  // the plain label's setter, past SetCaption
+  EXPECT_EQ(label.Fit().Text, QStringLiteral("12"));
+  label.setText(text);
+
+  label.setRoom(30);
+  EXPECT_LT(label.Fit().Stretch, 1);
+  EXPECT_LE(label.Fit().Width, 30);
+  label.setRoom(-1);
+  EXPECT_EQ(label.Fit().Width, natural);
+
+  QFont larger = FormFont();
+  larger.setPixelSize(22);
+  label.setFont(larger);
+  EXPECT_GT(label.Fit().Width, natural * 1.5);
+}
+
 TEST(FittedLabelTest, HoverShowsTheWholeTextOnlyWhenItWasAltered) {
   QWidget parent;
   parent.setFont(FormFont());
