@@ -134,10 +134,16 @@ void PelmPicture::setTile(bool on) {
 void PelmPicture::paintEvent(QPaintEvent*) {
   if (pixmap().isNull()) return;
   QPainter painter(this);
-  if (tiled_)
-    painter.drawTiledPixmap(rect(), picture_);
-  else
+  if (!tiled_) {
     painter.drawPixmap(QPoint(0, 0), picture_);
+    return;
+  }
+  // One copy after another: a tiled fill of a large control would hand its rows to helper
+  // threads, which cost more to start than the copies do.
+  const QSizeF tile = picture_.deviceIndependentSize();
+  for (qreal y = 0; y < height(); y += tile.height()) {
+    for (qreal x = 0; x < width(); x += tile.width()) painter.drawPixmap(QPointF(x, y), picture_);
+  }
 }
 
 void PelmPicture::mousePressEvent(QMouseEvent* event) {
