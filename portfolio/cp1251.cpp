@@ -42,6 +42,15 @@ int Cp1251Byte(char16_t c) {
   return -1;
 }
 
+// The byte for the character at text[i], moving i past it: a character outside the basic plane
+// is one "?", not two.
+char ByteAt(QStringView text, qsizetype& i) {
+  const char16_t c = text[i].unicode();
+  if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+  const int b = Cp1251Byte(c);
+  return b < 0 ? '?' : char(b);
+}
+
 }  // namespace
 
 // No character of the code page lower-cases to more than one.
@@ -66,51 +75,21 @@ QString LowerCp1251(QByteArrayView bytes) {
 }
 
 char* WriteCp1251(char* out, QStringView text) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    // A character outside the basic plane is one "?", not two.
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-    const int b = Cp1251Byte(c.unicode());
-    *out++ = b < 0 ? '?' : char(b);
-  }
+  for (qsizetype i = 0; i < text.size(); ++i) *out++ = ByteAt(text, i);
   return out;
 }
 
-void AppendCp1251(QByteArray& out, QStringView text) {
-  const qsizetype start = out.size();
-  out.resize(start + text.size());
-  char* const first = out.data() + start;
-  out.truncate(start + (WriteCp1251(first, text) - first));
-}
-
 bool EncodesAs(QStringView text, QByteArrayView bytes) {
-  // Every character, or surrogate pair, is one byte.
-  if (bytes.size() > text.size()) return false;
   qsizetype at = 0;
   for (qsizetype i = 0; i < text.size(); ++i, ++at) {
-    if (at == bytes.size()) return false;
-    const char16_t u = text[i].unicode();
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    // Digits, Latin letters and the Cyrillic alphabet, nearly every character of a portfolio.
-    if (u < 0x80) {
-      if (u != byte || u == 0) return false;
-      continue;
-    }
-    if (u >= 0x0410 && u <= 0x044F) {
-      if (byte != u - 0x0410 + 0xC0) return false;
-      continue;
-    }
-    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-    const int b = Cp1251Byte(u);
-    if (byte != (b < 0 ? '?' : b)) return false;
+    if (at == bytes.size() || text[i].unicode() == 0 || ByteAt(text, i) != bytes[at]) return false;
   }
   return at == bytes.size();
 }
 
 QByteArray EncodeCp1251(const QString& text) {
-  QByteArray result;
-  result.reserve(text.size());
-  AppendCp1251(result, text);
+  QByteArray result(text.size(), Qt::Uninitialized);
+  result.truncate(WriteCp1251(result.data(), text) - result.constData());
   return result;
 }
 

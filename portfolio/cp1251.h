@@ -17,7 +17,6 @@ QString DecodeCp1251(QByteArrayView bytes);
 // Lower-cased while decoded: how names are compared, whatever their case.
 QString LowerCp1251(QByteArrayView bytes);
 QByteArray EncodeCp1251(const QString& text);  // unmappable characters become '?'
-void AppendCp1251(QByteArray& out, QStringView text);
 // Writes `text` at `out`, which has room for text.size() bytes; returns the end of what it wrote.
 char* WriteCp1251(char* out, QStringView text);
 // Whether `text` is written as exactly `bytes`; never for a text holding a NUL, which a written

@@ -133,9 +133,13 @@ void IniDocument::ParseLine(qsizetype begin, qsizetype end, qsizetype next, int&
 bool IniDocument::LineHolds(int k, const QString& value) const {
   const Key& key = keys[k];
   if (key.lineBegin < 0 || key.written >= 0 || key.name.begin != key.lineBegin) return false;
+  // Reading a line puts a value's start past blanks and an opening quote, and its end before a
+  // closing quote and blanks. A value that starts right after "name=" and ends right at the CR LF
+  // is the rest of the line untouched: blanks around nothing, no quotes, so a value that encodes
+  // as those bytes needs no quotes either and is written as this very line.
   const qsizetype valueBegin = qsizetype(key.name.begin) + key.name.length + 1;
   const qsizetype valueEnd = valueBegin + key.valueLength;
-  if (key.valueBegin != valueBegin || valueEnd + 2 != key.lineEnd) return false;
+  if (valueEnd + 2 != key.lineEnd) return false;
   if (data[valueEnd] != '\r' || data[valueEnd + 1] != '\n') return false;
   if (size_t(k) < held.size()) {
     const QString& last = held[size_t(k)];
@@ -143,7 +147,7 @@ bool IniDocument::LineHolds(int k, const QString& value) const {
       return true;
     }
   }
-  if (NeedsQuotes(value) || !EncodesAs(value, Bytes(valueBegin, key.valueLength))) return false;
+  if (!EncodesAs(value, Bytes(valueBegin, key.valueLength))) return false;
   if (held.size() <= size_t(k)) held.resize(keys.size());
   held[size_t(k)] = value;
   return true;

@@ -100,11 +100,8 @@ class NumberTexts {
       digits += fraction;
     }
     if (p != end || digits == 0 || digits > kFastDigits) return false;
-    // The mantissa and the power of ten are both exact, so one division rounds once.
-    using namespace digits_detail;
-    static_assert(kFastDigits <= kExactPow10);
-    if (kSignificandBits < 64 && std::bit_width(mantissa) > kSignificandBits) return false;
-    const long double magnitude = static_cast<long double>(mantissa) / kPow10Long[fraction];
+    long double magnitude = 0;
+    if (!ExactValue(mantissa, digits, -fraction, magnitude)) return false;
     value = negative ? -magnitude : magnitude;
     return true;
   }

@@ -340,6 +340,8 @@ TEST(IniWrite, ALineAlreadyHoldingTheValueIsRewrittenOnlyWhereItsBytesDiffer) {
       {" k=v\r\n", "v", "k=v\r\n"},
       {"k=\"v\"\r\n", "v", "k=v\r\n"},
       {"k=v\r\n", "v ", "k=\"v \"\r\n"},
+      {"k=vv\r\n", "v", "k=v\r\n"},
+      {"k=v\r\n", "vv", "k=vv\r\n"},
       {QByteArray("k=a\0b\r\n", 7), QStringLiteral("a") + QChar(0) + "b", "k=a b\r\n"},
   };
   QTemporaryDir dir;
