@@ -1,28 +1,16 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QSessionManager>
 #include <cstdio>
 
 #include "app/command_line.h"
 #include "app/data_location.h"
-#include "app/environment.h"
-#include "app/instance_lock.h"
-#include "app/main_form.h"
 #include "app/plugin_paths.h"
-#include "app/quit_on_signals.h"
+#include "app/program.h"
 #include "app/report_export.h"
-#include "app/run_window.h"
 #include "app/translations.h"
-#include "app/widgets/caret_rest.h"
-#include "portfolio/file_access.h"
 
 namespace {
-
-void Print(FILE* stream, const QString& text) {
-  std::fputs(text.toLocal8Bit().constData(), stream);
-}
 
 // Writes the report and ends: no window, nothing written but the report. A PDF draws the
 // chart view's widgets, so it needs their application object, on the offscreen platform unless
@@ -48,7 +36,7 @@ int Export(int argc, char** argv, const pelm::CommandLine& line, const QString& 
     result = run();
   }
   if (!result.message.isEmpty()) {
-    Print(stderr, programName + QStringLiteral(": ") + result.message + u'\n');
+    pelm::PrintText(stderr, programName + QStringLiteral(": ") + result.message + u'\n');
   }
   return result.exitCode;
 }
@@ -67,18 +55,18 @@ int main(int argc, char** argv) {
   const QString programName = QFileInfo(arguments.value(0)).fileName();
   switch (line.action) {
     case pelm::CommandLine::Action::Version:
-      Print(stdout, pelm::VersionText());
+      pelm::PrintText(stdout, pelm::VersionText());
       return 0;
     case pelm::CommandLine::Action::Help:
     case pelm::CommandLine::Action::Error: {
       const pelm::DataLocation location = pelm::ChooseDataLocation(
           pelm::ExecutablePath(QFileInfo(arguments.value(0)).absoluteFilePath()), line.file);
       if (line.action == pelm::CommandLine::Action::Help) {
-        Print(stdout, pelm::HelpText(programName, location));
+        pelm::PrintText(stdout, pelm::HelpText(programName, location));
         return 0;
       }
-      Print(stderr, programName + QStringLiteral(": ") + line.error + QStringLiteral("\n\n") +
-                        pelm::HelpText(programName, location));
+      pelm::PrintText(stderr, programName + QStringLiteral(": ") + line.error +
+                                  QStringLiteral("\n\n") + pelm::HelpText(programName, location));
       return 2;
     }
     case pelm::CommandLine::Action::Export:
@@ -88,42 +76,5 @@ int main(int argc, char** argv) {
       break;
   }
 
-  pelm::LookUpStylesOutsideProgramFolder(
-      pelm::ExecutablePath(QFileInfo(arguments.value(0)).absoluteFilePath()));
-  QApplication app(argc, argv);
-  pelm::LeaveProgramFolderOutOfPluginSearch();
-  const pelm::Translations translations{QLocale::system()};
-  // Before anything can show a box: a termination request then waits for the box's answer.
-  pelm::QuitOnSignals quit;
-  QGuiApplication::setDesktopFileName(QStringLiteral(PELM_APP_ID));  // matches the menu entry
-  pelm::DataLocation location = pelm::ChooseDataLocation(
-      pelm::ExecutablePath(QCoreApplication::applicationFilePath()), line.file);
-  pelm::PrepareDataLocation(location);
-  pelm::Environment env = pelm::DesktopEnvironment(location.iniPath, location.shortcutsFolder);
-  env.makesShortcutsFolder = location.mode != pelm::DataMode::Portable;
-  // Never fall back to another file: the user would lose sight of their own.
-  if (!location.error.isEmpty()) {
-    Print(stderr, programName + QStringLiteral(": ") + location.error + u'\n');
-    env.boxes->ShowError(pelm::ErrorBoxText(location.error));
-    return 1;
-  }
-  // A second window on the same file would write its own start state over the first one's
-  // saves when it closes.
-  pelm::InstanceLock lock(location.iniPath);
-  if (!lock.TryLock()) {
-    // Nothing is open yet that a termination could lose: it takes the box away.
-    quit.SetAction([] { QCoreApplication::exit(1); }, pelm::QuitOnSignals::Boxes::Closed);
-    Print(stderr, programName + QStringLiteral(": ") +
-                      pelm::HeldFileStreamText(location.iniPath, lock) + u'\n');
-    env.boxes->ShowError(pelm::HeldFileBoxText(location.iniPath, lock));
-    return 1;
-  }
-  pelm::RemoveSaveLeftoversIn(location.shortcutsFolder);
-  pelm::TMainForm form(env);
-  // The desktop session is ending: save without asking anything.
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
-                   [&form](QSessionManager&) { form.CloseWithoutAsking(); });
-  // After a quiet while the caret stops blinking, so an idle window wakes nothing.
-  pelm::CaretRest caretRest;
-  return pelm::RunWindow(form, quit);
+  return pelm::RunDesktop(argc, argv, line, programName);
 }

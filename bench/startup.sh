@@ -44,7 +44,7 @@ for _ in $(seq "$runs"); do
   bare+=("$(measure "$build/bench/startup_bare")")
   label+=("$(measure "$build/bench/startup_bare" label)")
   table+=("$(measure "$build/bench/startup_bare" table)")
-  main+=("$(measure "$build/bench/startup_main" "$work/mypelm")")
+  main+=("$(measure "$build/bench/startup_main" --file "$work/mypelm.ini")")
 done
 b=$(printf '%s\n' "${bare[@]}" | median)
 l=$(printf '%s\n' "${label[@]}" | median)

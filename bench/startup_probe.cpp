@@ -2,7 +2,8 @@
 // time of a run is the time from process start to the window on screen. Built twice: as a bare
 // Qt window (empty; with "label" as argument a label with a line of text, which also pays for
 // loading the fonts; with "table" a filled table view and 60 labels, about what the main window
-// holds) and as the real main window over a portfolio file.
+// holds) and as the program itself, started the way it starts (its command line, e.g.
+// --file PATH, its translations, instance lock, leftover scan and window).
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -13,13 +14,10 @@
 #include <cstring>
 
 #ifdef PELM_PROBE_MAIN_WINDOW
-#include <QFileInfo>
+#include <QStringList>
 
-#include "app/data_location.h"
-#include "app/environment.h"
-#include "app/main_form.h"
-#include "app/plugin_paths.h"
-#include "portfolio/portfolio_file.h"
+#include "app/command_line.h"
+#include "app/program.h"
 #endif
 
 namespace {
@@ -40,17 +38,15 @@ class ExitAtFirstPaint : public QObject {
 
 int main(int argc, char** argv) {
 #ifdef PELM_PROBE_MAIN_WINDOW
-  pelm::LookUpStylesOutsideProgramFolder(pelm::ExecutablePath(QString()));  // as the program does
-#endif
+  ExitAtFirstPaint exitAtFirstPaint;
+  QCoreApplication::setApplicationName(QStringLiteral("mypelm"));  // as the program does
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return pelm::RunDesktop(argc, argv, pelm::ParseCommandLine(arguments), QStringLiteral("mypelm"),
+                          [&](QWidget& window) { window.installEventFilter(&exitAtFirstPaint); });
+#else
   QApplication app(argc, argv);
   ExitAtFirstPaint exitAtFirstPaint;
-#ifdef PELM_PROBE_MAIN_WINDOW
-  pelm::LeaveProgramFolderOutOfPluginSearch();
-  // argv[1]: the program's path; its portfolio file lies beside it.
-  const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("mypelm");
-  pelm::TMainForm window(pelm::DesktopEnvironment(
-      pelm::IniPathFor(program), QFileInfo(program).absolutePath() + QStringLiteral("/Shortcuts")));
-#else
   const bool label = argc > 1 && std::strcmp(argv[1], "label") == 0;
   const bool table = argc > 1 && std::strcmp(argv[1], "table") == 0;
   QWidget window;
@@ -68,8 +64,8 @@ int main(int argc, char** argv) {
       text->move(8 + (i % 6) * 100, 246 + (i / 6) * 14);
     }
   }
-#endif
   window.installEventFilter(&exitAtFirstPaint);
   window.show();
   return app.exec();
+#endif
 }

@@ -1,0 +1,68 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include "app/data_location.h"
+#include "app/environment.h"
+#include "app/instance_lock.h"
+#include "app/main_form.h"
+#include "app/plugin_paths.h"
+#include "app/quit_on_signals.h"
+#include "app/run_window.h"
+#include "app/translations.h"
+#include "app/widgets/caret_rest.h"
+#include "portfolio/file_access.h"
+
+namespace pelm {
+
+void PrintText(FILE* stream, const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+int RunDesktop(int argc, char** argv, const CommandLine& line, const QString& programName,
+               const std::function<void(QWidget&)>& beforeShow) {
+  LookUpStylesOutsideProgramFolder(
+      ExecutablePath(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath()));
+  QApplication app(argc, argv);
+  LeaveProgramFolderOutOfPluginSearch();
+  const Translations translations{QLocale::system()};
+  // Before anything can show a box: a termination request then waits for the box's answer.
+  QuitOnSignals quit;
+  QGuiApplication::setDesktopFileName(QStringLiteral(PELM_APP_ID));  // matches the menu entry
+  DataLocation location =
+      ChooseDataLocation(ExecutablePath(QCoreApplication::applicationFilePath()), line.file);
+  PrepareDataLocation(location);
+  Environment env = DesktopEnvironment(location.iniPath, location.shortcutsFolder);
+  env.makesShortcutsFolder = location.mode != DataMode::Portable;
+  // Never fall back to another file: the user would lose sight of their own.
+  if (!location.error.isEmpty()) {
+    PrintText(stderr, programName + QStringLiteral(": ") + location.error + u'\n');
+    env.boxes->ShowError(ErrorBoxText(location.error));
+    return 1;
+  }
+  // A second window on the same file would write its own start state over the first one's
+  // saves when it closes.
+  InstanceLock lock(location.iniPath);
+  if (!lock.TryLock()) {
+    // Nothing is open yet that a termination could lose: it takes the box away.
+    quit.SetAction([] { QCoreApplication::exit(1); }, QuitOnSignals::Boxes::Closed);
+    PrintText(stderr, programName + QStringLiteral(": ") +
+                          HeldFileStreamText(location.iniPath, lock) + u'\n');
+    env.boxes->ShowError(HeldFileBoxText(location.iniPath, lock));
+    return 1;
+  }
+  RemoveSaveLeftoversIn(location.shortcutsFolder);
+  TMainForm form(env);
+  // The desktop session is ending: save without asking anything.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+                   [&form](QSessionManager&) { form.CloseWithoutAsking(); });
+  // After a quiet while the caret stops blinking, so an idle window wakes nothing.
+  CaretRest caretRest;
+  if (beforeShow) beforeShow(form);
+  return RunWindow(form, quit);
+}
+
+}  // namespace pelm
