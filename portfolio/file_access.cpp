@@ -157,14 +157,30 @@ void RemoveIfLeftover(const QString& folder, const QString& entry) {
 
 }  // namespace
 
-QString FinalPath(const QString& path) {
+namespace {
+
+// `path` made absolute and followed through links to what is not one (or until a link's target
+// cannot be read, or after as many links as the system itself would follow).
+QString LinkedFile(const QString& path) {
   constexpr int kMaxLinkHops = 40;
   QString current = QFileInfo(path).absoluteFilePath();
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    const QFileInfo info(current);
-    if (!info.isSymLink()) break;
-    current = info.symLinkTarget();
+    // One look at the name itself; only a link, which is rare, is read further.
+    struct stat info;
+    if (::lstat(QFile::encodeName(current).constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      break;
+    }
+    QString target = QFileInfo(current).symLinkTarget();
+    if (target.isEmpty()) break;
+    current = std::move(target);
   }
+  return current;
+}
+
+}  // namespace
+
+QString FinalPath(const QString& path) {
+  const QString current = LinkedFile(path);
   const QFileInfo last(current);
   const QString folder = QFileInfo(last.absolutePath()).canonicalFilePath();
   // A folder name the toolkit cannot hold comes back changed: the way to it that works is kept.
@@ -255,8 +271,12 @@ FileIdentity IdentityOf(const QString& path) {
 }
 
 FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
-  const QString target = FinalPath(path);
-  const QFileInfo targetInfo(target);
+  // The file itself, not a link to it, is replaced. Its folder need not be resolved: by whatever
+  // way it is named, the temporary file and the rename land in that same folder.
+  const QString target = LinkedFile(path);
+  const qsizetype slash = target.lastIndexOf(u'/');
+  const QString folderPath = slash == 0 ? QStringLiteral("/") : target.first(slash);
+  const QString fileName = target.sliced(slash + 1);
   const QByteArray targetName = QFile::encodeName(target);
 
   // The new file gets the old one's permissions; a new one the usual 0666 less the umask.
@@ -267,8 +287,7 @@ FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
   int fd = -1;
   QByteArray tempName;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    tempName =
-        QFile::encodeName(targetInfo.absolutePath() + u'/' + TempName(targetInfo.fileName()));
+    tempName = QFile::encodeName(folderPath + u'/' + TempName(fileName));
     fd = fileCalls.open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                         keepMode ? 0600 : 0666);
     if (fd < 0 && errno != EEXIST) break;
@@ -312,7 +331,7 @@ FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
   const FileIdentity identity = known ? IdentityFrom(written) : FileIdentity{};
 
   // The new contents are in place; the rename itself is durable once the folder is synced.
-  const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
+  const QByteArray folder = QFile::encodeName(folderPath);
   const int folderFd = fileCalls.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (folderFd < 0) {
     throw PowerLossError(

@@ -153,9 +153,9 @@ bool IniDocument::LineHolds(int k, const QString& value) const {
   return true;
 }
 
-int IniDocument::FindSection(const QString& name) const {
+int IniDocument::FindSectionAgain(const QString& name) const {
   if (lastSection >= 0 && name == lastSectionName) return lastSection;
-  const int found = FindSectionLower(name.toLower());
+  const int found = FindSectionNamed(name);
   if (found < 0) return -1;
   lastSectionName = name;
   lastSection = found;

@@ -58,6 +58,16 @@ struct IniDocument {
   // The last section found: reads come in runs over one section.
   mutable QString lastSectionName;
   mutable int lastSection = -1;
+  // Keys found before, placed by where their name's characters lie: a save passes the same names
+  // (the same texts in memory) every time, so a name found once is found again without lowering
+  // and hashing it. A place holds two; an entry counts only for an equal name in the same section.
+  struct RecentKey {
+    QString name;
+    int section = -1;
+    int key = -1;
+  };
+  static constexpr size_t kRecentPlaces = 512;
+  mutable std::vector<RecentKey> recentKeys;
 
   // The bytes the file held when it was last read or written through this profile: while the file
   // still holds them, the profile is the file parsed.
@@ -133,6 +143,18 @@ struct IniDocument {
       return keys[k].section == section && Same(keys[k].name, lower);
     });
   }
+  // A section by its name in any case, lowered as FindKey lowers key names.
+  int FindSectionNamed(const QString& name) const {
+    NameHash hash;
+    for (const QChar c : name) {
+      if (c.unicode() >= 0x80) return FindSectionLower(name.toLower());
+      hash.Add(AsciiLower(c.unicode()));
+    }
+    return sectionIndex.Find(hash.value, [&](int s) {
+      return SameAs(sections[s].name, name.size(),
+                    [&name](qsizetype i) { return AsciiLower(name[i].unicode()); });
+    });
+  }
   // A key by its name in any case. ASCII names, all of the program's own, are lowered as they
   // are hashed; others go through Unicode's case rules first.
   int FindKey(int section, const QString& name) const {
@@ -160,7 +182,35 @@ struct IniDocument {
     return k;
   }
 
-  int FindSection(const QString& name) const;
+  int FindSection(const QString& name) const {
+    // The same text as last time is the same name: no need to compare it.
+    if (lastSection >= 0 && name.constData() == lastSectionName.constData() &&
+        name.size() == lastSectionName.size()) {
+      return lastSection;
+    }
+    return FindSectionAgain(name);
+  }
+  int FindSectionAgain(const QString& name) const;
+  // FindKey for a caller that passes the same names again and again.
+  int FindKeyRecent(int section, const QString& name) const {
+    if (recentKeys.empty()) recentKeys.resize(2 * kRecentPlaces);
+    const quint64 spot = quint64(quintptr(name.constData())) * 0x9E3779B97F4A7C15ull;
+    RecentKey* const place = &recentKeys[2 * size_t(spot >> 55)];
+    for (int i = 0; i < 2; ++i) {
+      const QString& seen = place[i].name;
+      if (place[i].section == section &&
+          ((seen.constData() == name.constData() && seen.size() == name.size()) || seen == name)) {
+        return place[i].key;
+      }
+    }
+    const int k = FindKey(section, name);
+    if (k >= 0) {
+      // The second entry makes way for a newcomer; a first entry in use moves there.
+      if (place[0].key >= 0) place[1] = std::move(place[0]);
+      place[0] = {name, section, k};
+    }
+    return k;
+  }
   QByteArray Render() const;
   // Takes `rendered`, what Render() gave and was saved, as the file: the profile becomes those
   // bytes parsed, without parsing them where only key lines were replaced.

@@ -112,7 +112,7 @@ bool IniFile::HasKey(const QString& section, const QString& key) const {
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   IniDocument& d = *impl_;
   int s = d.FindSection(section);
-  const int found = s < 0 ? -1 : d.FindKey(s, key);
+  const int found = s < 0 ? -1 : d.FindKeyRecent(s, key);
   // A line that already says this stays as it is: a save with little changed writes the file
   // out nearly as one copy.
   if (found >= 0) {

@@ -378,6 +378,45 @@ TEST(IniWrite, TheSameTextWrittenAgainAfterAChangeIsSaved) {
   }
 }
 
+// A save passes the same name texts again and again; each must still find its own key: in its
+// own section, among names remembered in the same place, and by any text equal to it.
+TEST(IniWrite, NamesPassedAgainFindTheirOwnKeys) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("names.ini");
+  std::vector<QString> names;
+  for (int i = 0; i < 200; ++i) names.push_back(QStringLiteral("%1key").arg(i));
+  const QString shared = "shared";
+  const QString sections[] = {"A", "B"};
+  const auto writeAll = [&](const QString& tag) {
+    IniFile ini(path);
+    for (const QString& section : sections) {
+      ini.WriteString(section, shared, tag + section);
+      for (const QString& name : names) ini.WriteString(section, name, tag + name);
+    }
+    // An equal name in other memory, and the same name in other case.
+    ini.WriteString("A", QString(names[7].constData(), names[7].size()), tag + "copy");
+    ini.WriteString("B", names[8].toUpper(), tag + "upper");
+    ini.Save();
+  };
+  // Keys added, then found in a profile parsed afresh, then in one kept since the last save.
+  for (const QString tag : {"one ", "two ", "three "}) writeAll(tag);
+
+  IniFile check(path);
+  EXPECT_EQ(check.ReadString("A", "shared", "-"), "three A");
+  EXPECT_EQ(check.ReadString("B", "shared", "-"), "three B");
+  EXPECT_EQ(check.ReadString("A", "7key", "-"), "three copy");
+  EXPECT_EQ(check.ReadString("B", "8KEY", "-"), "three upper");
+  QStringList wrong;
+  for (const QString& section : sections) {
+    for (const QString& name : names) {
+      if (section + name == "A7key" || section + name == "B8key") continue;
+      if (check.ReadString(section, name, "-") != "three " + name) wrong << section + "/" + name;
+    }
+  }
+  EXPECT_TRUE(wrong.isEmpty())
+      << wrong.first(std::min<qsizetype>(wrong.size(), 5)).join(", ").toStdString();
+}
+
 TEST(IniWrite, ValuesReadBackAsWritten) {
   const struct {
     QString value;

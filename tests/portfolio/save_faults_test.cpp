@@ -227,9 +227,15 @@ TEST(SaveFaults, TheFolderSyncedIsTheRealOneBehindChainedLinks) {
     Injected calls(recording);
     SaveChanged(dir.filePath("pelm.ini"));
   }
-  EXPECT_EQ(
-      recording.foldersOpened,
-      std::vector<QByteArray>{QFile::encodeName(QDir(dir.filePath("real/data")).canonicalPath())});
+  // The folder may be named through the links that lead to it; it must be the one the file is in.
+  ASSERT_EQ(recording.foldersOpened.size(), 1u);
+  const auto folderId = [](const QByteArray& name) {
+    struct stat info {};
+    EXPECT_EQ(stat(name.constData(), &info), 0) << name.constData();
+    return std::pair(info.st_dev, info.st_ino);
+  };
+  EXPECT_EQ(folderId(recording.foldersOpened[0]),
+            folderId(QFile::encodeName(dir.filePath("real/data"))));
   EXPECT_TRUE(ReadBytes(real).contains("0name=Lukoil\r\n"));
   EXPECT_TRUE(QFileInfo(dir.filePath("pelm.ini")).isSymLink());
   EXPECT_TRUE(QFileInfo(dir.filePath("middle/pelm.ini")).isSymLink());
