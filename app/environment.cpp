@@ -6,14 +6,14 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "app/data_location.h"
 #include "portfolio/errors.h"
+#include "reports/print_loader.h"
 
 namespace pelm {
 
@@ -154,10 +154,8 @@ Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsF
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить отчёт"), suggested,
                                         QStringLiteral("PDF (*.pdf);;CSV (*.csv)"));
   };
-  env.askPrinter = [](QWidget* parent, QPrinter& printer) {
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
-  };
+  env.printModuleFolder =
+      PrintModuleFolder(ExecutablePath(QCoreApplication::applicationFilePath()));
   return env;
 }
 

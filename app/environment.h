@@ -60,7 +60,10 @@ struct Environment {
   std::function<QString()> calculator;  // the calculator program to start, empty if none
   // The save dialog for a report: the chosen path, empty when cancelled.
   std::function<QString(QWidget* parent, const QString& suggested)> askReportPath;
-  // The print dialog: true when the user chose to print on the printer it set up.
+  // The folder the printing module is loaded from on the first print: absolute, derived from
+  // the program's own place.
+  QString printModuleFolder;
+  // Stands in for the module's print dialog when set: true to print on the printer it set up.
   std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
 };
 

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
 
 #include "app/report_export.h"
 #include "charts/history_series.h"
 #include "portfolio/errors.h"
 #include "reports/csv_report.h"
+#include "reports/print_loader.h"
 #include "reports/report_painter.h"
 #include "valuation/recalculation.h"
 
@@ -20,10 +20,9 @@ struct Report {
   ReportExtras Extras;
 };
 
-Report Collect(const Portfolio& portfolio, const Environment& env) {
+Report Collect(const Portfolio& portfolio, const Environment& env, const QDateTime& now) {
   Portfolio copy(portfolio);
   Recalculate(copy);
-  const QDateTime now = env.clock();
   return {CollectReport(copy, env.iniPath, now),
           {ReadHistoryChart(env.shortcutsFolder, copy, now)}};
 }
@@ -44,7 +43,7 @@ void ReportActions::Export() {
   if (path.isEmpty()) return;
   // A name without a known ending gets the PDF the dialog offers first.
   if (ReportTypeOf(path) == ReportType::Unknown) path += QStringLiteral(".pdf");
-  const Report report = Collect(portfolio_, env_);
+  const Report report = Collect(portfolio_, env_, env_.clock());
   if (ReportTypeOf(path) == ReportType::Csv) {
     WriteCsvReport(path, report.Data);
   } else {
@@ -53,11 +52,17 @@ void ReportActions::Export() {
 }
 
 void ReportActions::Print() {
-  if (!env_.askPrinter) return;
-  QPrinter printer(QPrinter::HighResolution);
-  if (!env_.askPrinter(&window_, printer)) return;
-  const Report report = Collect(portfolio_, env_);
-  if (!PrintReport(printer, report.Data, report.Extras)) {
+  const QDateTime now = env_.clock();
+  PrintJob job;
+  job.docName = ReportTitle(now);
+  job.dotsPerInch = kReportDotsPerInch;
+  // Stamped with the time printing was asked for; collected only once the dialog said to print.
+  job.paint = [this, &now](QPagedPaintDevice& printer) {
+    const Report report = Collect(portfolio_, env_, now);
+    return PaintReport(printer, report.Data, report.Extras);
+  };
+  job.askPrinter = env_.askPrinter;
+  if (PrintWithModule(env_.printModuleFolder, &window_, job) == PrintOutcome::Failed) {
     throw PelmError(QStringLiteral("Unable to print the report"));
   }
 }

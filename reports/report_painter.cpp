@@ -5,7 +5,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 #include "charts/chart.h"
 #include "charts/chart_colors.h"
@@ -19,7 +18,6 @@ namespace {
 // A font every machine the program is built on has (fonts-liberation2), so the PDF embeds the
 // same glyphs everywhere.
 const QString kFontFamily = QStringLiteral("Liberation Sans");
-constexpr int kPointsPerInch = 72;
 
 QFont ReportFont(double pointSize, bool bold) {
   QFont font(kFontFamily);
@@ -98,18 +96,12 @@ void WritePdfReport(const QString& path, const ReportData& data, const ReportExt
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
-    writer.setResolution(kPointsPerInch);
+    writer.setResolution(kReportDotsPerInch);
     writer.setCreator(QStringLiteral("myPELM"));
     writer.setTitle(ReportTitle(data.When));
     if (!PaintReport(writer, data, extras)) throw WriteError(path);
   }
   WriteFileDurably(path, buffer.data());
-}
-
-bool PrintReport(QPrinter& printer, const ReportData& data, const ReportExtras& extras) {
-  printer.setResolution(kPointsPerInch);
-  printer.setDocName(ReportTitle(data.When));
-  return PaintReport(printer, data, extras);
 }
 
 }  // namespace pelm

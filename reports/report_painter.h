@@ -7,8 +7,6 @@
 #include "reports/report_data.h"
 #include "reports/report_layout.h"
 
-class QPrinter;
-
 namespace pelm {
 
 // What the pages show besides the portfolio itself: the snapshot history, drawn when it holds
@@ -26,8 +24,8 @@ bool PaintReport(QPagedPaintDevice& device, const ReportData& data, const Report
 // Writes the PDF durably to `path`; throws PelmError when it cannot.
 void WritePdfReport(const QString& path, const ReportData& data, const ReportExtras& extras);
 
-// Prints on a printer the print dialog has set up.
-bool PrintReport(QPrinter& printer, const ReportData& data, const ReportExtras& extras);
+// The resolution the pages are painted at: a layout point is then a device unit.
+inline constexpr int kReportDotsPerInch = 72;
 
 // Whether the history holds a snapshot, not only the portfolio as it is now.
 bool HasSnapshots(const HistoryChartData& history);

@@ -2,12 +2,15 @@
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPrinter>
+#include <QProcess>
 #include <QToolTip>
 
 #include "charts/history_chart.h"
 #include "form_fixture.h"
+#include "reports/print_loader.h"
 
 namespace pelm::testing {
 namespace {
@@ -36,6 +39,11 @@ class ReportTest : public FormTest {
     QTableView* grid = ui().PelmGrid;
     grid->scrollTo(grid->model()->index(row, column));
     return Hover(grid->viewport(), grid->visualRect(grid->model()->index(row, column)).center());
+  }
+  void PressCtrlP() {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
   }
   // "73 848,00" with a no-break space between the digit groups.
   static QString Grouped(const char* high, const char* rest) {
@@ -111,6 +119,7 @@ TEST_F(ReportTest, CtrlEExportsAndCtrlPPrints) {
       suggested.push_back(path);
       return answer;
     };
+    env.printModuleFolder = QStringLiteral(PELM_PRINT_MODULE_DIR);
     env.askPrinter = [&](QWidget*, QPrinter&) {
       ++printDialogs;
       return false;  // cancelled: nothing is printed
@@ -160,6 +169,78 @@ TEST_F(ReportTest, CtrlEExportsAndCtrlPPrints) {
   EXPECT_EQ(suggested.size(), 5u);
   EXPECT_TRUE(boxes->errors.empty());
   EXPECT_EQ(ReadIni(), iniBefore);  // the report is made from a copy
+}
+
+// Printed through the printing module the program loads on the first print, on a printer set to
+// write a PDF file: the file holds the report's figures.
+TEST_F(ReportTest, PrintingWritesTheReportOnThePrinterTheDialogSetUp) {
+  WriteIni(SberbankIni());
+  const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+  QString docName;
+  Open([&](Environment& env) {
+    env.printModuleFolder = QStringLiteral(PELM_PRINT_MODULE_DIR);
+    env.askPrinter = [&](QWidget*, QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printed);
+      return true;
+    };
+  });
+  PressCtrlP();
+  EXPECT_TRUE(boxes->errors.empty());
+
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), printed, QStringLiteral("-")});
+  ASSERT_TRUE(pdftotext.waitForFinished(30000)) << "pdftotext (poppler-utils) did not run";
+  const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  EXPECT_TRUE(text.contains(QStringLiteral("Портфель на 04.03.2026"))) << text.toStdString();
+  // The row as the report lays it out (pdftotext reads the no-break group spaces as plain ones).
+  const qsizetype row = text.indexOf(QStringLiteral("SBER"));
+  ASSERT_GE(row, 0) << text.toStdString();
+  const QString line = text.mid(row, text.indexOf(u'\n', row) - row);
+  EXPECT_TRUE(line.contains(QStringLiteral("368 208,00"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("73 848,00"))) << line.toStdString();
+}
+
+// A printing module that is missing or is not one: the print stops with the error box saying
+// why, and the window goes on as before.
+TEST_F(ReportTest, AMissingPrintingModuleIsAnErrorBoxAndNothingElse) {
+  WriteIni(SberbankIni());
+  QTemporaryDir stranger;
+  ASSERT_TRUE(stranger.isValid());
+  // A library that loads but has no print entry point.
+  ASSERT_TRUE(QFile::copy(
+      QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6"),
+      PrintModulePath(stranger.path())));
+  struct Case {
+    QString folder;
+    const char* reason;
+  } cases[] = {
+      {dir.filePath(QStringLiteral("nowhere")), "The printing module could not be loaded: "},
+      {stranger.path(), "has no entry point"},
+  };
+  for (const Case& c : cases) {
+    form.reset();
+    int dialogs = 0;
+    Open([&](Environment& env) {
+      env.printModuleFolder = c.folder;
+      env.askPrinter = [&](QWidget*, QPrinter&) {
+        ++dialogs;
+        return true;
+      };
+    });
+    const QByteArray iniBefore = ReadIni();
+    boxes->errors.clear();
+    PressCtrlP();
+    ASSERT_EQ(boxes->errors.size(), 1u) << c.reason;
+    EXPECT_TRUE(boxes->errors[0].startsWith(QStringLiteral("Unable to print the report.\n")))
+        << boxes->errors[0].toStdString();
+    EXPECT_TRUE(boxes->errors[0].contains(QString::fromUtf8(c.reason)))
+        << boxes->errors[0].toStdString();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(ReadIni(), iniBefore);
+    EXPECT_TRUE(form->isVisible());
+  }
 }
 
 }  // namespace
