@@ -13,7 +13,7 @@ namespace pelm {
 // needs the toolkit's print support, so that library is loaded on the first print rather than
 // at every start.
 struct PrintJob {
-  QString docName;  // the job's name in the printer queue
+  QString docName;      // the job's name in the printer queue
   int dotsPerInch = 0;  // the printer's resolution to paint at; 0 keeps the printer's own
   // Draws the pages on the printer the dialog set up; false when the device cannot be painted on.
   std::function<bool(QPagedPaintDevice& device)> paint;

@@ -33,8 +33,9 @@ PrintOutcome PrintWithModule(const QString& folder, QWidget* parent, const Print
   // Kept loaded for the rest of the run: the library is not unloaded when this object goes.
   QLibrary module(PrintModulePath(folder));
   if (!module.load()) {
-    throw PelmError(kPrintFailed, QStringLiteral("The printing module could not be loaded: %1")
-                                      .arg(module.errorString()));
+    throw PelmError(
+        kPrintFailed,
+        QStringLiteral("The printing module could not be loaded: %1").arg(module.errorString()));
   }
   const auto entry = reinterpret_cast<PrintEntry>(module.resolve(kPrintEntryName));
   if (!entry) {

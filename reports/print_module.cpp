@@ -18,6 +18,5 @@ extern "C" Q_DECL_EXPORT pelm::PrintOutcome PelmPrintReportV1(QWidget* parent,
   if (!accepted) return pelm::PrintOutcome::Cancelled;
   if (job.dotsPerInch > 0) printer.setResolution(job.dotsPerInch);
   printer.setDocName(job.docName);
-  return job.paint && job.paint(printer) ? pelm::PrintOutcome::Printed
-                                         : pelm::PrintOutcome::Failed;
+  return job.paint && job.paint(printer) ? pelm::PrintOutcome::Printed : pelm::PrintOutcome::Failed;
 }

@@ -34,7 +34,8 @@ TEST(PrintWithModuleTest, RefusesAFolderThatIsNotAbsolute) {
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(work.path()));
   ASSERT_TRUE(QDir().mkpath(QStringLiteral("mod")));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(PELM_PRINT_MODULE), PrintModulePath(QStringLiteral("mod"))));
+  ASSERT_TRUE(
+      QFile::copy(QStringLiteral(PELM_PRINT_MODULE), PrintModulePath(QStringLiteral("mod"))));
   int dialogs = 0;
   PrintJob job;
   job.askPrinter = [&dialogs](QWidget*, QPrinter&) {
