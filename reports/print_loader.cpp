@@ -1,6 +1,7 @@
 #include "reports/print_loader.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include "portfolio/errors.h"
@@ -30,8 +31,13 @@ PrintOutcome PrintWithModule(const QString& folder, QWidget* parent, const Print
     throw PelmError(kPrintFailed,
                     QStringLiteral("The printing module's folder is unknown ('%1')").arg(folder));
   }
+  const QString path = PrintModulePath(folder);
+  // Said here: the loader would report its last guess at a name instead.
+  if (!QFileInfo(path).isFile()) {
+    throw PelmError(kPrintFailed, QStringLiteral("The printing module %1 is missing").arg(path));
+  }
   // Kept loaded for the rest of the run: the library is not unloaded when this object goes.
-  QLibrary module(PrintModulePath(folder));
+  QLibrary module(path);
   if (!module.load()) {
     throw PelmError(
         kPrintFailed,

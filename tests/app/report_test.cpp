@@ -206,18 +206,25 @@ TEST_F(ReportTest, PrintingWritesTheReportOnThePrinterTheDialogSetUp) {
 // why, and the window goes on as before.
 TEST_F(ReportTest, AMissingPrintingModuleIsAnErrorBoxAndNothingElse) {
   WriteIni(SberbankIni());
-  QTemporaryDir stranger;
-  ASSERT_TRUE(stranger.isValid());
+  QTemporaryDir stranger, broken;
+  ASSERT_TRUE(stranger.isValid() && broken.isValid());
   // A library that loads but has no print entry point.
   ASSERT_TRUE(QFile::copy(
       QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6"),
       PrintModulePath(stranger.path())));
+  // A file that is no library at all.
+  QFile garbage(PrintModulePath(broken.path()));
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write("not a library\n");
+  garbage.close();
+  const QString nowhere = dir.filePath(QStringLiteral("nowhere"));
   struct Case {
     QString folder;
-    const char* reason;
+    QString reason;
   } cases[] = {
-      {dir.filePath(QStringLiteral("nowhere")), "The printing module could not be loaded: "},
-      {stranger.path(), "has no entry point"},
+      {nowhere, QStringLiteral("The printing module %1 is missing").arg(PrintModulePath(nowhere))},
+      {broken.path(), QStringLiteral("The printing module could not be loaded: ")},
+      {stranger.path(), QStringLiteral("has no entry point PelmPrintReportV1")},
   };
   for (const Case& c : cases) {
     form.reset();
@@ -232,11 +239,10 @@ TEST_F(ReportTest, AMissingPrintingModuleIsAnErrorBoxAndNothingElse) {
     const QByteArray iniBefore = ReadIni();
     boxes->errors.clear();
     PressCtrlP();
-    ASSERT_EQ(boxes->errors.size(), 1u) << c.reason;
+    ASSERT_EQ(boxes->errors.size(), 1u) << c.reason.toStdString();
     EXPECT_TRUE(boxes->errors[0].startsWith(QStringLiteral("Unable to print the report.\n")))
         << boxes->errors[0].toStdString();
-    EXPECT_TRUE(boxes->errors[0].contains(QString::fromUtf8(c.reason)))
-        << boxes->errors[0].toStdString();
+    EXPECT_TRUE(boxes->errors[0].contains(c.reason)) << boxes->errors[0].toStdString();
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(ReadIni(), iniBefore);
     EXPECT_TRUE(form->isVisible());
