@@ -27,7 +27,7 @@ QString PrintModulePath(const QString& folder) {
 }
 
 PrintOutcome PrintWithModule(const QString& folder, QWidget* parent, const PrintJob& job) {
-  if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
+  if (!QDir::isAbsolutePath(folder)) {
     throw PelmError(kPrintFailed,
                     QStringLiteral("The printing module's folder is unknown ('%1')").arg(folder));
   }
