@@ -44,6 +44,9 @@ for _ in $(seq "$runs"); do
   bare+=("$(measure "$build/bench/startup_bare")")
   label+=("$(measure "$build/bench/startup_bare" label)")
   table+=("$(measure "$build/bench/startup_bare" table)")
+  # The probe ends without closing, which leaves its instance lock behind; a window that closed
+  # leaves none, so none is there for the next start either.
+  rm -f "$work/.mypelm.ini.lock"
   main+=("$(measure "$build/bench/startup_main" --file "$work/mypelm.ini")")
 done
 b=$(printf '%s\n' "${bare[@]}" | median)
