@@ -186,6 +186,10 @@ Digits digits_detail::DigitsOfFloatFarFromOne(uint64_t m, int width, int64_t b, 
 }
 
 Digits RoundedDigits(long double magnitude, int precision) {
+  // Most values written are floats widened (totals of float cells): their own bits give the
+  // same digits without limbs.
+  const float narrow = static_cast<float>(magnitude);
+  if (narrow == magnitude) return RoundedDigits(narrow, precision);
   // frexp gives [0.5, 1); each step lifts the next 32 bits above the point, exactly.
   int binaryExponent = 0;
   long double rest = Frexp(magnitude, &binaryExponent);

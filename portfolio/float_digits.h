@@ -91,16 +91,21 @@ inline bool NarrowScaledFloor(uint64_t m, int64_t e, int64_t s, uint64_t& q) {
   return false;
 }
 
-// Rounds `q`, the magnitude truncated to precision + 1 digits below 10^exponent: the rest is
-// below half exactly when the last digit of the truncated value is below 5.
-inline Digits KeepDigits(uint64_t q, int64_t exponent, int precision) {
+// Rounds `q`, the magnitude truncated to precision + 1 digits below 10^exponent, half up to
+// `precision` digits, trailing zeros kept: the rest is below half exactly when the last digit
+// of the truncated value is below 5.
+inline uint64_t RoundLastDigit(uint64_t q, int64_t& exponent, int precision) {
   const bool up = q % 10 >= 5;
   uint64_t kept = q / 10 + (up ? 1 : 0);
   if (kept == kPow10[precision]) {
     kept = kPow10[precision - 1];
     ++exponent;
   }
-  int count = precision;
+  return kept;
+}
+
+// `count` digits as Digits, their trailing zeros dropped.
+inline Digits WithoutTrailingZeros(uint64_t kept, int count, int64_t exponent) {
   while (kept % 10 == 0 && count > 1) {
     kept /= 10;
     --count;
@@ -108,9 +113,24 @@ inline Digits KeepDigits(uint64_t q, int64_t exponent, int precision) {
   return {kept, count, static_cast<int>(exponent)};
 }
 
+inline Digits KeepDigits(uint64_t q, int64_t exponent, int precision) {
+  const uint64_t kept = RoundLastDigit(q, exponent, precision);
+  return WithoutTrailingZeros(kept, precision, exponent);
+}
+
 // The digits of a float m * 2^(b - width) too far from 1 for one 64-bit step: from limbs, as
 // for a long double.
 Digits DigitsOfFloatFarFromOne(uint64_t m, int width, int64_t b, int precision);
+
+}  // namespace digits_detail
+
+namespace digits_detail {
+
+// m * 10^power in one rounding, for an m that long double holds exactly and a power it holds
+// exactly too (|power| at most kExactPow10).
+inline long double ScaledExactly(long double m, int64_t power) {
+  return power >= 0 ? m * kPow10Long[power] : m / kPow10Long[-power];
+}
 
 }  // namespace digits_detail
 
@@ -125,17 +145,24 @@ inline bool ExactValue(uint64_t mantissa, int64_t count, int64_t power, long dou
   }
   if (power < -kExactPow10 || power > kExactPow10) return false;
   if (kSignificandBits < 64 && std::bit_width(mantissa) > kSignificandBits) return false;
-  const long double m = static_cast<long double>(mantissa);
-  value = power >= 0 ? m * kPow10Long[power] : m / kPow10Long[-power];
+  value = ScaledExactly(static_cast<long double>(mantissa), power);
   return true;
 }
 
-// A float is m * 2^e with m below 2^24: for nearly every value the program keeps, its digits
-// come from one 64-bit product or quotient, with no limbs.
 static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == sizeof(uint32_t));
 
-// Inline, as every amount written starts here.
-inline Digits RoundedDigits(float magnitude, int precision) {
+namespace digits_detail {
+
+// A non-zero finite float as m * 2^e with m odd and below 2^24; its magnitude lies in
+// [2^(b-1), 2^b), with b = width + e.
+struct FloatBits {
+  uint64_t m;
+  int64_t e;
+  int width;
+  int64_t b;
+};
+
+inline FloatBits BitsOf(float magnitude) {
   const uint32_t bits = std::bit_cast<uint32_t>(magnitude);
   const int biased = static_cast<int>(bits >> 23);
   const uint32_t fraction = bits & 0x7FFFFF;
@@ -145,20 +172,49 @@ inline Digits RoundedDigits(float magnitude, int precision) {
   m >>= zeros;
   e += zeros;
   const int width = std::bit_width(m);
-  // The magnitude lies in [2^(b-1), 2^b); this guess at the decimal exponent is exact or one
-  // short.
-  const int64_t b = width + e;
-  int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
+  return {m, e, width, width + e};
+}
+
+// The float rounded half up to `precision` digits, trailing zeros kept, when one 64-bit product
+// or quotient gives it; false for the few floats far from 1.
+inline bool NarrowRounded(const FloatBits& f, int precision, uint64_t& kept, int64_t& exponent) {
+  // This guess at the decimal exponent is exact or one short.
+  exponent = (((f.b - 1) * 646456993) >> 31) + 1;
   const int count = precision + 1;
   uint64_t q = 0;
-  if (digits_detail::NarrowScaledFloor(m, e, exponent - count, q)) {
-    if (q >= digits_detail::kPow10[count]) {
-      q /= 10;
-      ++exponent;
-    }
-    return digits_detail::KeepDigits(q, exponent, precision);
+  if (!NarrowScaledFloor(f.m, f.e, exponent - count, q)) return false;
+  if (q >= kPow10[count]) {
+    q /= 10;
+    ++exponent;
   }
-  return digits_detail::DigitsOfFloatFarFromOne(m, width, b, precision);
+  kept = RoundLastDigit(q, exponent, precision);
+  return true;
+}
+
+}  // namespace digits_detail
+
+// Inline, as every amount written starts here: for nearly every value the program keeps, its
+// digits come from one 64-bit product or quotient, with no limbs.
+inline Digits RoundedDigits(float magnitude, int precision) {
+  using namespace digits_detail;
+  const FloatBits f = BitsOf(magnitude);
+  uint64_t kept = 0;
+  int64_t exponent = 0;
+  if (!NarrowRounded(f, precision, kept, exponent))
+    return DigitsOfFloatFarFromOne(f.m, f.width, f.b, precision);
+  return WithoutTrailingZeros(kept, precision, exponent);
+}
+
+// The same rounding with all `precision` digits, trailing zeros kept, for a writer that drops
+// them from its text instead (count is then `precision`); false when only RoundedDigits can
+// give the digits.
+inline bool RoundedDigitsWithZeros(float magnitude, int precision, Digits& digits) {
+  using namespace digits_detail;
+  uint64_t kept = 0;
+  int64_t exponent = 0;
+  if (!NarrowRounded(BitsOf(magnitude), precision, kept, exponent)) return false;
+  digits = {kept, precision, static_cast<int>(exponent)};
+  return true;
 }
 
 // The C library's reading of a decimal text, in the precision of long double.

@@ -1,6 +1,7 @@
 #include "portfolio/number_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,6 +9,10 @@
 
 #include "portfolio/errors.h"
 #include "portfolio/float_digits.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pelm {
 
@@ -37,6 +42,17 @@ char16_t* PutDigits(char16_t* out, uint64_t value, int count, int whole, char16_
   }
   put(count);
   return end;
+}
+
+// "E", then the power of ten with its sign.
+char16_t* PutPower(char16_t* at, int power) {
+  *at++ = u'E';
+  if (power < 0) {
+    *at++ = u'-';
+    power = -power;
+  }
+  const int powerDigits = power < 10 ? 1 : power < 100 ? 2 : power < 1000 ? 3 : 4;
+  return PutDigits(at, static_cast<uint64_t>(power), powerDigits, powerDigits, u'.');
 }
 
 // Writes GeneralText's form into `out` and returns its length. With `padMantissa` a
@@ -92,15 +108,43 @@ int WriteGeneral(char16_t* out, Value value, int precision, char16_t separator, 
     *at++ = separator;
     *at++ = u'0';
   }
-  *at++ = u'E';
-  int power = d.exponent - 1;
-  if (power < 0) {
-    *at++ = u'-';
-    power = -power;
-  }
-  const int powerDigits = power < 10 ? 1 : power < 100 ? 2 : power < 1000 ? 3 : 4;
-  at = PutDigits(at, static_cast<uint64_t>(power), powerDigits, powerDigits, separator);
+  at = PutPower(at, d.exponent - 1);
   return static_cast<int>(at - out);
+}
+
+// Amounts of at most this many digits are written by WriteUsualAmount: their digits and a
+// separator fit the eight bytes of a uint64.
+constexpr int kUsualPrecision = 7;
+
+// The eight decimal digits of n < 10^8, a digit a byte, the first in the lowest byte: split into
+// two halves of four digits, then of two, then of one, each step on all the parts at once.
+uint64_t DigitBytes(uint32_t n) {
+  const uint64_t fours = (n / 10000) | (uint64_t{n % 10000} << 32);
+  const uint64_t hundreds = (fours * 10486 >> 20) & 0x0000007F0000007F;  // x / 100 for x < 10^4
+  const uint64_t twos = (fours - hundreds * 100) << 16 | hundreds;
+  const uint64_t tens = (twos * 103 >> 10) & 0x000F000F000F000F;  // x / 10 for x < 100
+  return (twos - tens * 10) << 8 | tens;
+}
+
+// '0' in every byte.
+constexpr uint64_t kZeroBytes = 0x3030303030303030;
+
+// The characters of `chars` (bytes, the first in the lowest) with the separator put in before
+// the one at `at`; the last byte falls off.
+uint64_t WithSeparator(uint64_t chars, int at, char16_t separator) {
+  const uint64_t before = (uint64_t{1} << 8 * at) - 1;
+  return (chars & before) | uint64_t{separator} << 8 * at | (chars & ~before) << 8;
+}
+
+// Writes the eight characters held as bytes of `chars`, the first in the lowest byte.
+void PutCharBytes(char16_t* at, uint64_t chars) {
+#if defined(__SSE2__)
+  const __m128i wide =
+      _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(chars)), _mm_setzero_si128());
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), wide);
+#else
+  for (int i = 0; i < 8; ++i) at[i] = static_cast<char16_t>(chars >> 8 * i & 0xFF);
+#endif
 }
 
 }  // namespace
@@ -293,7 +337,7 @@ void NumberTexts::WriteGeneralText(long double value, int precision, NumberBuffe
   }
 }
 
-void NumberTexts::WriteAmount(float value, int precision, NumberBuffer& out) const {
+void NumberTexts::WriteAnyAmount(float value, int precision, NumberBuffer& out) const {
   char16_t* buffer = out.data_;
   out.valueKnown_ = false;
   if (value == 0) {
@@ -331,6 +375,54 @@ void NumberTexts::WriteAmount(float value, int precision, NumberBuffer& out) con
       out.valueKnown_ = true;
     }
   }
+}
+
+// What WriteAmount writes, for nearly every amount while Delimiter is the very separator, in one
+// pass and without a division per digit: the digits rounded with their trailing zeros become
+// character bytes all at once, the separator goes in by a shift, and the zeros after the last
+// digit that is not one serve as the decimal tail or the zero that pads a single decimal. False,
+// having written nothing, for a value left to the general writer: zero, not finite, more digits,
+// or so far from 1 that its digits need limbs or its value is no longer one exact step.
+bool NumberTexts::WriteUsualAmount(float value, int precision, NumberBuffer& out) const {
+  if (precision < 1 || precision > kUsualPrecision || value == 0 || !std::isfinite(value))
+    return false;
+  Digits d{};
+  if (!RoundedDigitsWithZeros(std::fabs(value), precision, d)) return false;
+  // What ExactValue makes of the digits, trailing zeros or not: the same exact step.
+  const int power = d.exponent - precision;
+  if (power < -digits_detail::kExactPow10 || power > digits_detail::kExactPow10) return false;
+  // Seven digits at most: converted as a 32-bit integer, which long double takes at once.
+  const long double magnitude =
+      digits_detail::ScaledExactly(static_cast<long double>(static_cast<int32_t>(d.value)), power);
+
+  char16_t* const begin = out.data_;
+  char16_t* at = begin;
+  if (value < 0) *at++ = u'-';
+  const char16_t separator = separator_.unicode();
+  const uint64_t digits = DigitBytes(static_cast<uint32_t>(d.value)) >> 8 * (8 - precision);
+  // The digits up to the last that is not zero (the first one is not).
+  const int significant = (std::bit_width(digits) + 7) / 8;
+  const uint64_t chars = digits | kZeroBytes;
+  if (d.exponent > precision || d.exponent < -3) {
+    // Scientific: a digit, the separator, the other digits or a lone zero, the power.
+    PutCharBytes(at, WithSeparator(chars, 1, separator));
+    at = PutPower(at + 2 + std::max(significant - 1, 1), d.exponent - 1);
+  } else if (d.exponent <= 0) {
+    // "0<sep>", zeros up to the first digit, then the digits: two decimals at least.
+    PutCharBytes(at, WithSeparator(kZeroBytes, 1, separator));
+    PutCharBytes(at + 2 - d.exponent, chars);
+    at += 2 + std::max(significant - d.exponent, 2);
+  } else {
+    // The whole part, the separator, and two decimals at least: with seven digits the zeros
+    // after them go past the eight characters.
+    PutCharBytes(at, WithSeparator(chars, d.exponent, separator));
+    PutCharBytes(at + 8, kZeroBytes);
+    at += d.exponent + 1 + std::max(significant - d.exponent, 2);
+  }
+  out.size_ = static_cast<int>(at - begin);
+  out.value_ = value < 0 ? -magnitude : magnitude;
+  out.valueKnown_ = true;
+  return true;
 }
 
 }  // namespace pelm

@@ -66,7 +66,10 @@ class NumberTexts {
   QString FormatAmount(float value, int precision) const;
   // The same two texts, written into `out`.
   void WriteGeneralText(long double value, int precision, NumberBuffer& out) const;
-  void WriteAmount(float value, int precision, NumberBuffer& out) const;
+  void WriteAmount(float value, int precision, NumberBuffer& out) const {
+    if (!delimiterIsSeparator_ || !WriteUsualAmount(value, precision, out))
+      WriteAnyAmount(value, precision, out);
+  }
 
  private:
   // The text nearly every cell holds: a sign perhaps, then one to kFastDigits digits with at
@@ -107,6 +110,10 @@ class NumberTexts {
   }
   // The whole grammar: spaces around, leading zeros, an exponent, any number of digits.
   bool TryParseFull(QStringView text, long double& value) const;
+  // WriteAmount's text and value of nearly every amount, when Delimiter is the separator; false
+  // for the others, which WriteAnyAmount writes.
+  bool WriteUsualAmount(float value, int precision, NumberBuffer& out) const;
+  void WriteAnyAmount(float value, int precision, NumberBuffer& out) const;
 
   QString delimiter_;
   QString zeroText_;
