@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "portfolio/errors.h"
 #include "portfolio/float_digits.h"
@@ -310,6 +311,61 @@ TEST(NumberTextsTest, ParseNumberMatchesTheCLibraryOnGeneratedTexts) {
   }
 }
 
+// An amount is the general text of its value with a decimal tail ("12" becomes "12,00", "12,5"
+// becomes "12,50") and a lone scientific digit padded ("1E5" becomes "1,0E5"), whichever way it
+// is written: every form (fixed below and above 1, scientific), every precision up to past the
+// usual ones, signs, zeros before the digits and trailing zeros dropped, values next to halves.
+TEST(NumberTextsTest, AmountIsTheGeneralTextWithItsTail) {
+  std::mt19937_64 random(5150);
+  std::vector<float> floats = {1,
+                               0.5f,
+                               0.001f,
+                               0.0001f,
+                               9999999,
+                               1234567,
+                               999999.94f,
+                               1e-30f,
+                               3e30f,
+                               std::numeric_limits<float>::min(),
+                               std::numeric_limits<float>::max()};
+  for (int i = 0; i < 3000; ++i) {
+    const float f = std::bit_cast<float>(static_cast<uint32_t>(random()) & 0x7FFFFFFF);
+    if (std::isfinite(f) && f != 0) floats.push_back(f);
+    // Amount-like: up to eight digits from 10^-12 to 10^12.
+    const int scale = static_cast<int>(random() % 24) - 12;
+    floats.push_back(static_cast<float>((1 + random() % 99999999) * std::pow(10.0L, scale)));
+    // d.dd...5 at some precision and its neighbours.
+    const long double tie = (static_cast<long double>(random() % 1000000) * 10 + 5) *
+                            std::pow(10.0L, static_cast<int>(random() % 16) - 12);
+    const float t = static_cast<float>(tie);
+    for (const float g : {t, std::nextafter(t, 0.0f), std::nextafter(t, 1e38f)})
+      floats.push_back(g);
+  }
+  for (const char* delimiter : {",", "."}) {
+    const NumberTexts texts(QString::fromUtf8(delimiter));
+    const QChar separator = texts.Separator();
+    for (const float magnitude : floats) {
+      for (const float value : {magnitude, -magnitude}) {
+        for (int precision = 1; precision <= 9; ++precision) {
+          QString expected = texts.GeneralText(value, precision);
+          const qsizetype power = expected.indexOf(u'E');
+          if (power >= 0 && !expected.left(power).contains(separator))
+            expected.insert(power, QString(separator) + u'0');
+          if (!expected.contains(separator)) expected += texts.DecimalTail();
+          if (expected.at(expected.size() - 2) == separator) expected += u'0';
+          NumberBuffer buffer;
+          texts.WriteAmount(value, precision, buffer);
+          ASSERT_EQ(buffer.View(), expected)
+              << std::hexfloat << value << " at " << precision << " with " << delimiter;
+          if (buffer.ValueKnown()) {
+            ASSERT_EQ(buffer.Value(), texts.ParseNumber(expected));
+          }
+        }
+      }
+    }
+  }
+}
+
 // With a Delimiter other than the separator an amount text can be unreadable: the writer then
 // does not claim to know its value.
 TEST(NumberTextsTest, AmountValueIsUnknownForAnUnreadableText) {
@@ -414,8 +470,9 @@ TEST(NumberTextsTest, TextsReadBackToTheRoundedValue) {
   }
 }
 
-// A float's digits come from its own bits; the same float taken as a long double goes through
-// frexp limbs and, far from 1, wide integers. Both must give the same digits for every float:
+// A float's digits come from its own bits, with a 64-bit step where one is enough; the limbs every
+// long double goes through, and far from 1 wide integers, must agree with them (a long double
+// that is a float takes the float's way). Both must give the same digits for every float:
 // random bit patterns (subnormals among them), powers of ten and their neighbours, and values
 // next to a half at the last kept digit.
 TEST(FloatDigitsTest, FloatPathMatchesTheLongDoublePath) {
@@ -457,7 +514,9 @@ TEST(FloatDigitsTest, FloatPathMatchesTheLongDoublePath) {
     if (f == 0) continue;  // a neighbour of the smallest: zero has no digits
     for (int precision = 1; precision <= kMaxPrecision; ++precision) {
       const Digits fast = RoundedDigits(f, precision);
-      const Digits wide = RoundedDigits(static_cast<long double>(f), precision);
+      const digits_detail::FloatBits bits = digits_detail::BitsOf(f);
+      const Digits wide =
+          digits_detail::DigitsOfFloatFarFromOne(bits.m, bits.width, bits.b, precision);
       ASSERT_TRUE(fast.value == wide.value && fast.count == wide.count &&
                   fast.exponent == wide.exponent)
           << std::hexfloat << f << " at " << precision << ": " << fast.value << "/" << fast.exponent
