@@ -190,6 +190,10 @@ Digits RoundedDigits(long double magnitude, int precision) {
   // same digits without limbs.
   const float narrow = static_cast<float>(magnitude);
   if (narrow == magnitude) return RoundedDigits(narrow, precision);
+  return digits_detail::RoundedDigitsByLimbs(magnitude, precision);
+}
+
+Digits digits_detail::RoundedDigitsByLimbs(long double magnitude, int precision) {
   // frexp gives [0.5, 1); each step lifts the next 32 bits above the point, exactly.
   int binaryExponent = 0;
   long double rest = Frexp(magnitude, &binaryExponent);

@@ -121,6 +121,8 @@ inline Digits KeepDigits(uint64_t q, int64_t exponent, int precision) {
 // The digits of a float m * 2^(b - width) too far from 1 for one 64-bit step: from limbs, as
 // for a long double.
 Digits DigitsOfFloatFarFromOne(uint64_t m, int width, int64_t b, int precision);
+// RoundedDigits of a long double that is not a float: from frexp limbs, whatever its value.
+Digits RoundedDigitsByLimbs(long double magnitude, int precision);
 
 }  // namespace digits_detail
 

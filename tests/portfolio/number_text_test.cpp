@@ -470,9 +470,9 @@ TEST(NumberTextsTest, TextsReadBackToTheRoundedValue) {
   }
 }
 
-// A float's digits come from its own bits, with a 64-bit step where one is enough; the limbs every
-// long double goes through, and far from 1 wide integers, must agree with them (a long double
-// that is a float takes the float's way). Both must give the same digits for every float:
+// A float's digits come from its own bits; the same float taken as a long double and split into
+// frexp limbs (the way of any other long double; one that is a float takes the float's way)
+// goes, far from 1, through wide integers. Both must give the same digits for every float:
 // random bit patterns (subnormals among them), powers of ten and their neighbours, and values
 // next to a half at the last kept digit.
 TEST(FloatDigitsTest, FloatPathMatchesTheLongDoublePath) {
@@ -514,9 +514,7 @@ TEST(FloatDigitsTest, FloatPathMatchesTheLongDoublePath) {
     if (f == 0) continue;  // a neighbour of the smallest: zero has no digits
     for (int precision = 1; precision <= kMaxPrecision; ++precision) {
       const Digits fast = RoundedDigits(f, precision);
-      const digits_detail::FloatBits bits = digits_detail::BitsOf(f);
-      const Digits wide =
-          digits_detail::DigitsOfFloatFarFromOne(bits.m, bits.width, bits.b, precision);
+      const Digits wide = digits_detail::RoundedDigitsByLimbs(f, precision);
       ASSERT_TRUE(fast.value == wide.value && fast.count == wide.count &&
                   fast.exponent == wide.exponent)
           << std::hexfloat << f << " at " << precision << ": " << fast.value << "/" << fast.exponent
