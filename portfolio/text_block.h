@@ -13,27 +13,48 @@ namespace pelm {
 // implicitly shared string. A block goes when its last slice does.
 class TextBlock {
  public:
+  TextBlock() = default;
+  // The references held for slices to come belong to this block alone.
+  TextBlock(const TextBlock&) = delete;
+  TextBlock& operator=(const TextBlock&) = delete;
+  ~TextBlock() { ReturnSpareReferences(); }
+
   QString Carve(QStringView text) {
-    constexpr qsizetype kBlockChars = 512;
     const qsizetype size = text.size();
     if (size >= kBlockChars / 8) return text.toString();
-    if (block_.isNull() || used_ + size + 1 > block_.size()) {
-      block_ = QString(kBlockChars, Qt::Uninitialized);
-      used_ = 0;
-    }
-    QString::DataPointer slice = block_.data_ptr();  // one more reference to the block
-    char16_t* const begin = slice.data() + used_;
+    if (block_.isNull() || used_ + size + 1 > block_.size()) StartBlock();
+    QString::DataPointer& block = block_.data_ptr();
+    char16_t* const begin = block.data() + used_;
     std::copy_n(text.utf16(), size, begin);
     begin[size] = u'\0';
-    slice.setBegin(begin);
-    slice.size = size;
     used_ += size + 1;
-    return QString(std::move(slice));
+    --spareReferences_;  // the slice takes one of them
+    return QString(QString::DataPointer(block.d_ptr(), begin, size));
   }
 
  private:
+  static constexpr qsizetype kBlockChars = 512;
+
+  // A new block, with a reference for every slice it can hold taken at once: each slice then
+  // costs no atomic step of its own. Every slice takes one character at least.
+  void StartBlock() {
+    ReturnSpareReferences();
+    block_ = QString(kBlockChars, Qt::Uninitialized);
+    used_ = 0;
+    spareReferences_ = kBlockChars;
+    block_.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(static_cast<int>(spareReferences_));
+  }
+
+  // Gives back the references no slice took; block_ still holds its own, so this never frees.
+  void ReturnSpareReferences() {
+    if (spareReferences_ > 0)
+      block_.data_ptr().d_ptr()->ref_.fetchAndSubRelease(static_cast<int>(spareReferences_));
+    spareReferences_ = 0;
+  }
+
   QString block_;
   qsizetype used_ = 0;
+  qsizetype spareReferences_ = 0;
 };
 
 }  // namespace pelm
