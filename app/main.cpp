@@ -18,7 +18,13 @@ namespace {
 int Export(int argc, char** argv, const pelm::CommandLine& line, const QString& programName,
            const QString& executablePath) {
   const pelm::DataLocation location = pelm::ChooseDataLocation(executablePath, line.file);
-  const auto run = [&] {
+  const auto run = [&]() -> pelm::ExportResult {
+    // Without a place for the portfolio there is no file to report on: the reason is said, as
+    // the window says it (an unknown report type is still said first).
+    if (location.iniPath.isEmpty() &&
+        pelm::ReportTypeOf(line.report) != pelm::ReportType::Unknown) {
+      return {1, location.error};
+    }
     return pelm::ExportReport(line.report, location.iniPath, location.shortcutsFolder,
                               QDateTime::currentDateTime());
   };

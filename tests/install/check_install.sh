@@ -111,6 +111,18 @@ written=$(find "$prefix" -newer "$work/installed")
 [ -z "$(find "$prefix" -name '*.ini')" ] || fail "a portfolio file under the prefix"
 echo "installed program saved to $data/mypelm.ini"
 
+# Without HOME the installed program has no folder for the portfolio: an export says so and
+# writes nothing.
+status=0
+env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
+  "${run_as[@]}" "$prefix/bin/mypelm" --export "$home/report.csv" >"$work/export.txt" 2>&1 ||
+  status=$?
+[ "$status" -eq 1 ] || fail "an export without HOME ended with $status: $(cat "$work/export.txt")"
+grep -qF "the HOME variable is not set" "$work/export.txt" ||
+  fail "an export without HOME said: $(cat "$work/export.txt")"
+[ ! -e "$home/report.csv" ] || fail "an export without HOME wrote $home/report.csv"
+echo "an export without HOME says why"
+
 # The printing module lies where the installed program looks for it.
 printed=$home/printed.pdf
 env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
