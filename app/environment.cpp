@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "app/data_location.h"
 #include "portfolio/errors.h"
 #include "reports/print_loader.h"
 
@@ -142,7 +141,8 @@ QString ErrorBoxText(const PelmError& error) {
   return error.Reason().isEmpty() ? headline : headline + u'\n' + ErrorBoxText(error.Reason());
 }
 
-Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder) {
+Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder,
+                               const QString& executablePath) {
   Environment env;
   env.iniPath = iniPath;
   env.shortcutsFolder = shortcutsFolder;
@@ -154,8 +154,7 @@ Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsF
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить отчёт"), suggested,
                                         QStringLiteral("PDF (*.pdf);;CSV (*.csv)"));
   };
-  env.printModuleFolder =
-      PrintModuleFolder(ExecutablePath(QCoreApplication::applicationFilePath()));
+  env.printModuleFolder = PrintModuleFolder(executablePath);
   return env;
 }
 

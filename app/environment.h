@@ -67,8 +67,10 @@ struct Environment {
   std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
 };
 
-// The real message boxes, shell and clock.
-Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder);
+// The real message boxes, shell and clock, for the program at `executablePath` (its printing
+// module lies beside it).
+Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder,
+                               const QString& executablePath);
 
 // The programs the calculator button looks for, in this order.
 QStringList CalculatorPrograms();

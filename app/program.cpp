@@ -32,10 +32,10 @@ int RunDesktop(int argc, char** argv, const CommandLine& line, const QString& pr
   // Before anything can show a box: a termination request then waits for the box's answer.
   QuitOnSignals quit;
   QGuiApplication::setDesktopFileName(QStringLiteral(PELM_APP_ID));  // matches the menu entry
-  DataLocation location =
-      ChooseDataLocation(ExecutablePath(QCoreApplication::applicationFilePath()), line.file);
+  const QString executable = ExecutablePath(QCoreApplication::applicationFilePath());
+  DataLocation location = ChooseDataLocation(executable, line.file);
   PrepareDataLocation(location);
-  Environment env = DesktopEnvironment(location.iniPath, location.shortcutsFolder);
+  Environment env = DesktopEnvironment(location.iniPath, location.shortcutsFolder, executable);
   env.makesShortcutsFolder = location.mode != DataMode::Portable;
   // Never fall back to another file: the user would lose sight of their own.
   if (!location.error.isEmpty()) {

@@ -143,31 +143,34 @@ struct IniDocument {
       return keys[k].section == section && Same(keys[k].name, lower);
     });
   }
-  // A section by its name in any case, lowered as FindKey lowers key names.
-  int FindSectionNamed(const QString& name) const {
-    NameHash hash;
+  // An item of `index` by a name in any case. ASCII names, all of the program's own, are lowered
+  // as they are hashed; others go through Unicode's case rules first, to `byLower`. `nameOf`
+  // gives an item's name, or nullptr for an item that does not count (a key of another section).
+  template <typename NameOf, typename ByLower>
+  int FindNamed(const SlotIndex& index, quint32 seed, const QString& name, NameOf nameOf,
+                ByLower byLower) const {
+    NameHash hash{seed};
     for (const QChar c : name) {
-      if (c.unicode() >= 0x80) return FindSectionLower(name.toLower());
+      if (c.unicode() >= 0x80) return byLower(name.toLower());
       hash.Add(AsciiLower(c.unicode()));
     }
-    return sectionIndex.Find(hash.value, [&](int s) {
-      return SameAs(sections[s].name, name.size(),
-                    [&name](qsizetype i) { return AsciiLower(name[i].unicode()); });
-    });
-  }
-  // A key by its name in any case. ASCII names, all of the program's own, are lowered as they
-  // are hashed; others go through Unicode's case rules first.
-  int FindKey(int section, const QString& name) const {
-    NameHash hash{KeySeed(section)};
-    for (const QChar c : name) {
-      if (c.unicode() >= 0x80) return FindKeyLower(section, name.toLower());
-      hash.Add(AsciiLower(c.unicode()));
-    }
-    return keyIndex.Find(hash.value, [&](int k) {
-      return keys[k].section == section && SameAs(keys[k].name, name.size(), [&name](qsizetype i) {
+    return index.Find(hash.value, [&](int item) {
+      const Name* const named = nameOf(item);
+      return named != nullptr && SameAs(*named, name.size(), [&name](qsizetype i) {
                return AsciiLower(name[i].unicode());
              });
     });
+  }
+  int FindSectionNamed(const QString& name) const {
+    return FindNamed(
+        sectionIndex, NameHash{}.value, name, [this](int s) { return &sections[s].name; },
+        [this](const QString& lower) { return FindSectionLower(lower); });
+  }
+  int FindKey(int section, const QString& name) const {
+    return FindNamed(
+        keyIndex, KeySeed(section), name,
+        [this, section](int k) { return keys[k].section == section ? &keys[k].name : nullptr; },
+        [this, section](const QString& lower) { return FindKeyLower(section, lower); });
   }
   int AddSection(Section section) {
     const int s = int(sections.size());

@@ -388,12 +388,9 @@ bool NumberTexts::WriteUsualAmount(float value, int precision, NumberBuffer& out
     return false;
   Digits d{};
   if (!RoundedDigitsWithZeros(std::fabs(value), precision, d)) return false;
-  // What ExactValue makes of the digits, trailing zeros or not: the same exact step.
-  const int power = d.exponent - precision;
-  if (power < -digits_detail::kExactPow10 || power > digits_detail::kExactPow10) return false;
-  // Seven digits at most: converted as a 32-bit integer, which long double takes at once.
-  const long double magnitude =
-      digits_detail::ScaledExactly(static_cast<long double>(static_cast<int32_t>(d.value)), power);
+  // The value of the digits as written, trailing zeros or not: the same exact step.
+  long double magnitude = 0;
+  if (!ExactValue(d.value, precision, d.exponent - precision, magnitude)) return false;
 
   char16_t* const begin = out.data_;
   char16_t* at = begin;

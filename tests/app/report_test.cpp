@@ -176,7 +176,6 @@ TEST_F(ReportTest, CtrlEExportsAndCtrlPPrints) {
 TEST_F(ReportTest, PrintingWritesTheReportOnThePrinterTheDialogSetUp) {
   WriteIni(SberbankIni());
   const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
-  QString docName;
   Open([&](Environment& env) {
     env.printModuleFolder = QStringLiteral(PELM_PRINT_MODULE_DIR);
     env.askPrinter = [&](QWidget*, QPrinter& printer) {

@@ -141,6 +141,28 @@ TEST(IniRead, HandEditedSpellings) {
   }
 }
 
+// Sections that all hold the same key names: each name is found in its own section, however
+// the names of the others fall in the index.
+TEST(IniRead, AKeyIsFoundInItsOwnSectionAmongMany) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("sections.ini");
+  QByteArray text;
+  for (int s = 0; s < 300; ++s) {
+    const QByteArray n = QByteArray::number(s);
+    text += "[S" + n + "]\r\nk=" + n + "\r\n" + EncodeCp1251(QStringLiteral("ключ=")) + n + "\r\n";
+  }
+  WriteBytes(path, text);
+  const IniFile ini(path);
+  QStringList wrong;
+  for (int s = 0; s < 300; ++s) {
+    const QString section = QStringLiteral("S%1").arg(s);
+    for (const QString& key : {QStringLiteral("K"), QStringLiteral("КЛЮЧ")}) {
+      if (ini.ReadString(section, key, "-") != QString::number(s)) wrong << section + "/" + key;
+    }
+  }
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(", ").left(200).toStdString();
+}
+
 TEST(IniRead, MissingFileGivesDefaults) {
   QTemporaryDir dir;
   const IniFile ini(dir.filePath("absent.ini"));
