@@ -24,8 +24,19 @@ struct HistoryReader::Run {
 
 namespace {
 
-// Reading threads still running, dropped ones included.
-std::atomic<int> liveThreads{0};
+// Reading threads still running, dropped ones included, and the signal that one has ended.
+// Never destroyed: a thread left running at the program's end may still count itself out.
+struct LiveThreads {
+  std::mutex lock;
+  std::condition_variable ended;
+  int count = 0;
+};
+
+LiveThreads& Live() {
+  static LiveThreads* const live = new LiveThreads;
+  return *live;
+}
+
 // How long the end of a reader waits for them: a dropped read stops after its current file,
 // and the program's end must not pull the ground from under it.
 constexpr auto kEndWait = std::chrono::seconds(3);
@@ -36,10 +47,9 @@ HistoryReader::HistoryReader(QObject* parent) : QObject(parent) {}
 
 HistoryReader::~HistoryReader() {
   Cancel();
-  const auto deadline = std::chrono::steady_clock::now() + kEndWait;
-  while (liveThreads > 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  LiveThreads& live = Live();
+  std::unique_lock<std::mutex> guard(live.lock);
+  live.ended.wait_for(guard, kEndWait, [&] { return live.count == 0; });
 }
 
 void HistoryReader::Start(const QString& folder, const Portfolio& portfolio, const QDateTime& now,
@@ -50,7 +60,10 @@ void HistoryReader::Start(const QString& folder, const Portfolio& portfolio, con
   current_ = run;
   done_ = std::move(done);
   // A copy's tables have no listener, and Qt's texts are safe to share between threads.
-  ++liveThreads;
+  {
+    const std::lock_guard<std::mutex> guard(Live().lock);
+    ++Live().count;
+  }
   std::thread([run, folder, portfolio, now] {
     const HistoryChartData data = ReadHistoryChart(folder, portfolio, now, &run->stop);
     {
@@ -63,7 +76,12 @@ void HistoryReader::Start(const QString& folder, const Portfolio& portfolio, con
             reader, [reader, run, data] { reader->Finish(run, data); }, Qt::QueuedConnection);
       }
     }
-    --liveThreads;
+    LiveThreads& live = Live();
+    {
+      const std::lock_guard<std::mutex> guard(live.lock);
+      --live.count;
+    }
+    live.ended.notify_all();
   }).detach();
 }
 
