@@ -1,5 +1,6 @@
-// Packs one picture for the program: reads an image file and writes its decoded pixels (see
-// app/widgets/packed_picture.h). Run by the build for every picture under images/.
+// Packs one picture for the program: reads an image file and writes its decoded pixels as the
+// screen shows them (see app/widgets/packed_picture.h). Run by the build for every picture under
+// images/.
 #include <QFile>
 #include <QImageReader>
 #include <cstdio>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QImageReader reader(QString::fromLocal8Bit(argv[1]));
-  const QByteArray packed = pelm::PackPicture(reader.read());
+  const QByteArray packed = pelm::PackPicture(pelm::PictureForScreen(reader.read()));
   if (packed.isEmpty()) {
     std::fprintf(stderr, "%s: cannot pack %s (%s)\n", argv[0], argv[1],
                  qPrintable(reader.errorString()));

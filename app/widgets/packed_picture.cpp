@@ -36,7 +36,22 @@ QByteArray PackPicture(const QImage& image) {
   return data;
 }
 
-QImage UnpackPicture(QByteArrayView data) {
+QImage PictureForScreen(const QImage& image) {
+  if (image.isNull()) return {};
+  if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
+  const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < plain.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+    for (int x = 0; x < plain.width(); ++x) {
+      if (qAlpha(row[x]) != 255) return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+  }
+  return plain.convertToFormat(QImage::Format_RGB32);
+}
+
+namespace {
+
+QImage Unpack(QByteArrayView data, bool share) {
   if (data.size() < kHeaderSize || std::memcmp(data.data(), kMagic, kMagicSize) != 0) return {};
   const auto number = [&](int i) {
     return qFromLittleEndian<quint32>(data.data() + kMagicSize + 4 * i);
@@ -49,12 +64,25 @@ QImage UnpackPicture(QByteArrayView data) {
   }
   const qsizetype row = qsizetype(width) * 4;
   if (data.size() != kHeaderSize + row * qsizetype(height)) return {};
+  const auto* pixels = reinterpret_cast<const uchar*>(data.data() + kHeaderSize);
+  if (share && reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0) {
+    // Over const bytes the image is read-only: a change to it makes a copy first.
+    return QImage(pixels, int(width), int(height), row, format);
+  }
   QImage image(int(width), int(height), format);
   if (image.isNull()) return {};
-  for (int y = 0; y < int(height); ++y) {
-    std::memcpy(image.scanLine(y), data.data() + kHeaderSize + row * y, row);
-  }
+  for (int y = 0; y < int(height); ++y) std::memcpy(image.scanLine(y), pixels + row * y, row);
   return image;
+}
+
+}  // namespace
+
+QImage UnpackPicture(QByteArrayView data) {
+  return Unpack(data, false);
+}
+
+QImage ViewPackedPicture(QByteArrayView data) {
+  return Unpack(data, true);
 }
 
 }  // namespace pelm

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResource>
+#include <utility>
 
 #include "packed_picture.h"
 #include "repaint.h"
@@ -19,16 +21,23 @@ namespace {
 
 // Reads a picture in the format its suffix names. Without format detection Qt does not load every
 // image plugin to ask whether it can read the file, which would cost several milliseconds at start.
-QPixmap ReadPicture(const QString& path) {
+// A packed picture compiled into the program is shown from the program's own bytes.
+QImage ReadPicture(const QString& path) {
   const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
   if (format == "pix") {
+    if (path.startsWith(u':')) {
+      const QResource resource(path);
+      if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        return ViewPackedPicture(QByteArrayView(resource.data(), resource.size()));
+      }
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return QPixmap::fromImage(UnpackPicture(file.readAll()));
+    return UnpackPicture(file.readAll());
   }
   QImageReader reader(path, format);
   reader.setAutoDetectImageFormat(false);
-  return QPixmap::fromImage(reader.read());
+  return reader.read();
 }
 
 // A picture with a click is a button to a screen reader, pressed by its press action; the others
@@ -82,14 +91,15 @@ QPixmap LoadPicture(const QString& path, qreal screenRatio) {
                                          : path + QStringLiteral("@2x");
     // Only a lookup: of the two files just the chosen one is read and decoded.
     if (QFile::exists(doublePath)) {
-      QPixmap pixmap = ReadPicture(doublePath);
-      if (!pixmap.isNull()) {
-        pixmap.setDevicePixelRatio(2);
-        return pixmap;
+      QImage image = ReadPicture(doublePath);
+      if (!image.isNull()) {
+        // Set on the image: on the pixmap it would first copy pixels the pixmap shares.
+        image.setDevicePixelRatio(2);
+        return QPixmap::fromImage(std::move(image));
       }
     }
   }
-  return ReadPicture(path);
+  return QPixmap::fromImage(ReadPicture(path));
 }
 
 PelmPicture::PelmPicture(QWidget* parent) : QWidget(parent) {

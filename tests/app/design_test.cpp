@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRadioButton>
+#include <QResource>
 #include <QSet>
+#include <string>
 
 #include "app/form_parts.h"
 #include "charts/chart_toggle.h"
@@ -34,6 +36,23 @@ TEST(DesignPictures, AreTheirImageFilesPixelForPixel) {
     const QImage shown = LoadPicture(packed, 1).toImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown, QPixmap::fromImage(QImage(images.filePath(file))).toImage());
+  }
+}
+
+// The pictures are shown from the program's own bytes: neither unpacked nor copied, at either
+// density.
+TEST(DesignPictures, AreShownWhereTheProgramHoldsThem) {
+  for (const char* name : {"upper", "close", "calculator"}) {
+    for (const qreal ratio : {1.0, 2.0}) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(ratio));
+      const QString path = QStringLiteral(":/images/%1%2.pix").arg(name, ratio > 1 ? "@2x" : "");
+      const QResource resource(path);
+      ASSERT_TRUE(resource.isValid());
+      const QImage shown =
+          LoadPicture(QStringLiteral(":/images/%1.pix").arg(name), ratio).toImage();
+      EXPECT_EQ(shown.devicePixelRatio(), ratio);
+      EXPECT_EQ(shown.constBits(), resource.data() + 16);
+    }
   }
 }
 
