@@ -29,13 +29,17 @@ float Store(long double value) {
 
 // The unit count total is an integer text whatever its size: a float beyond 2^31 is an exact
 // integer already, so its digits are written as they are instead of wrapping around.
-QString IntegerText(float value) {
+// Written into `text`, which the returned view shows.
+QStringView IntegerText(float value, std::array<char16_t, 64>& text) {
   const double whole = std::trunc(static_cast<double>(value));
-  if (std::fabs(whole) < 0x1p62) return QString::number(static_cast<qint64>(whole));
   char digits[64];
   const auto end =
-      std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0);
-  return QString::fromLatin1(digits, end.ptr - digits);
+      std::fabs(whole) < 0x1p62
+          ? std::to_chars(digits, digits + sizeof digits, static_cast<qint64>(whole))
+          : std::to_chars(digits, digits + sizeof digits, whole, std::chars_format::fixed, 0);
+  const auto size = end.ptr - digits;
+  std::copy(digits, end.ptr, text.begin());
+  return QStringView(text.data(), size);
 }
 
 class Recalculation {
@@ -57,8 +61,10 @@ class Recalculation {
     RowGains(Pelm::PriceCurrentSell, Pelm::ProfitSell);
     RowProducts(Pelm::DividendWait, Pelm::DividendSum);
     RowYields();
+    SumColumnsTogether();
 
-    totals_.TotalPies = IntegerText(ColumnSum(Pelm::Number));
+    std::array<char16_t, 64> pies;
+    SetText(totals_.TotalPies, IntegerText(ColumnSum(Pelm::Number), pies));
     TotalPriceFirst();
     SetTotal(totals_.TotalPriceCurrentBuy, ColumnSum(Pelm::PriceCurrentBuy));
     SetTotal(totals_.TotalPriceCurrentSell, ColumnSum(Pelm::PriceCurrentSell));
@@ -184,7 +190,64 @@ class Recalculation {
     }
   }
 
+  // A float total added up row by row as Store does it, an overflow kept for the moment the
+  // total is asked for.
+  struct RunningSum {
+    float value = 0;
+    bool overflow = false;
+
+    void Add(long double addend) {
+      value = static_cast<float>(addend + value);
+      overflow = overflow || !std::isfinite(value);
+    }
+    float Taken() const {
+      if (overflow) throw OverflowError();
+      return value;
+    }
+  };
+
+  // The column totals below, computed in one pass when every value they add up is known
+  // already: then nothing can fail while adding but an overflow, and the sums, each added in
+  // its own order, need not wait for one another.
+  enum SumSlot { NumberSum, BuySum, SellSum, DividendSumSlot, FirstSum, kSumSlots };
+
+  static int SlotOf(int column) {
+    switch (column) {
+      case Pelm::Number:
+        return NumberSum;
+      case Pelm::PriceCurrentBuy:
+        return BuySum;
+      case Pelm::PriceCurrentSell:
+        return SellSum;
+      case Pelm::DividendSum:
+        return DividendSumSlot;
+      default:
+        return -1;
+    }
+  }
+
+  void SumColumnsTogether() {
+    for (int row = 0; row < Pelm::kRows; ++row) {
+      for (const int column : {Pelm::Number, Pelm::PriceCurrentBuy, Pelm::PriceCurrentSell,
+                               Pelm::DividendSum, Pelm::BuyFirst}) {
+        if (!known_[row * Pelm::kColumns + column]) return;
+      }
+    }
+    std::array<RunningSum, kSumSlots> sums{};
+    for (int row = 0; row < Pelm::kRows; ++row) {
+      const long double* const values = &values_[row * Pelm::kColumns];
+      sums[NumberSum].Add(values[Pelm::Number]);
+      sums[BuySum].Add(values[Pelm::PriceCurrentBuy]);
+      sums[SellSum].Add(values[Pelm::PriceCurrentSell]);
+      sums[DividendSumSlot].Add(values[Pelm::DividendSum]);
+      sums[FirstSum].Add(values[Pelm::BuyFirst] * values[Pelm::Number]);
+    }
+    sums_ = sums;
+  }
+
   float ColumnSum(int column) {
+    const int slot = SlotOf(column);
+    if (sums_ && slot >= 0) return (*sums_)[slot].Taken();
     float sum = 0;
     for (int row = 0; row < Pelm::kRows; ++row) sum = Store(Read(column, row) + sum);
     return sum;
@@ -193,9 +256,13 @@ class Recalculation {
   // From the typed prices and quantities, not from the rounded column texts.
   void TotalPriceFirst() {
     float sum = 0;
-    for (int row = 0; row < Pelm::kRows; ++row) {
-      const long double price = Read(Pelm::BuyFirst, row);
-      sum = Store(price * Read(Pelm::Number, row) + sum);
+    if (sums_) {
+      sum = (*sums_)[FirstSum].Taken();
+    } else {
+      for (int row = 0; row < Pelm::kRows; ++row) {
+        const long double price = Read(Pelm::BuyFirst, row);
+        sum = Store(price * Read(Pelm::Number, row) + sum);
+      }
     }
     SetTotal(totals_.TotalPriceFirst, sum);
   }
@@ -286,6 +353,8 @@ class Recalculation {
   // The captions written so far whose value is known, with that value.
   std::array<std::pair<const QString*, long double>, 8> captionValues_;
   size_t captionsKnown_ = 0;
+  // The column totals of SumColumnsTogether, when it could take them in one pass.
+  std::optional<std::array<RunningSum, kSumSlots>> sums_;
   std::array<long double, Pelm::kColumns * Pelm::kRows> values_;
   std::array<bool, Pelm::kColumns * Pelm::kRows> known_{};
 };

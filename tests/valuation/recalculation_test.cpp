@@ -401,12 +401,30 @@ TEST(RecalculateAndSave, FailureSavesNothing) {
          SetRow(p, 1, {"1", "3,1E38", "0", "0", "0"});
        },
        overflow, 1},
+      {"unit count total overflows", ",",
+       [](Portfolio& p) {
+         SetRow(p, 0, {"3,1E38", "0", "0", "0", "0"});
+         SetRow(p, 1, {"3,1E38", "0", "0", "0", "0"});
+       },
+       overflow, 0},
       {"buying total overflows", ",",
        [](Portfolio& p) {
          SetRow(p, 0, {"1", "0", "3,1E38", "0", "0"});
          SetRow(p, 1, {"1", "0", "3,1E38", "0", "0"});
        },
        overflow, 2},
+      {"selling total overflows", ",",
+       [](Portfolio& p) {
+         SetRow(p, 0, {"1", "0", "0", "3,1E38", "0"});
+         SetRow(p, 1, {"1", "0", "0", "3,1E38", "0"});
+       },
+       overflow, 3},
+      {"expected dividends total overflows", ",",
+       [](Portfolio& p) {
+         SetRow(p, 0, {"1", "0", "0", "0", "3,1E38"});
+         SetRow(p, 1, {"1", "0", "0", "0", "3,1E38"});
+       },
+       overflow, 6},
       // 0.5 x 3 is written 1.5.00 with ";": the gains are coloured before its sum fails.
       {"dividend sum unreadable", ";",
        [](Portfolio& p) {
