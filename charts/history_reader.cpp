@@ -61,8 +61,9 @@ void HistoryReader::Start(const QString& folder, const Portfolio& portfolio, con
   done_ = std::move(done);
   // A copy's tables have no listener, and Qt's texts are safe to share between threads.
   {
-    const std::lock_guard<std::mutex> guard(Live().lock);
-    ++Live().count;
+    LiveThreads& live = Live();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    ++live.count;
   }
   std::thread([run, folder, portfolio, now] {
     const HistoryChartData data = ReadHistoryChart(folder, portfolio, now, &run->stop);

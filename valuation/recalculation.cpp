@@ -209,45 +209,26 @@ class Recalculation {
   // The column totals below, computed in one pass when every value they add up is known
   // already: then nothing can fail while adding but an overflow, and the sums, each added in
   // its own order, need not wait for one another.
-  enum SumSlot { NumberSum, BuySum, SellSum, DividendSumSlot, FirstSum, kSumSlots };
-
-  static int SlotOf(int column) {
-    switch (column) {
-      case Pelm::Number:
-        return NumberSum;
-      case Pelm::PriceCurrentBuy:
-        return BuySum;
-      case Pelm::PriceCurrentSell:
-        return SellSum;
-      case Pelm::DividendSum:
-        return DividendSumSlot;
-      default:
-        return -1;
-    }
-  }
+  static constexpr int kSummedColumns[] = {Pelm::Number, Pelm::PriceCurrentBuy,
+                                           Pelm::PriceCurrentSell, Pelm::DividendSum};
 
   void SumColumnsTogether() {
     for (int row = 0; row < Pelm::kRows; ++row) {
-      for (const int column : {Pelm::Number, Pelm::PriceCurrentBuy, Pelm::PriceCurrentSell,
-                               Pelm::DividendSum, Pelm::BuyFirst}) {
+      if (!known_[row * Pelm::kColumns + Pelm::BuyFirst]) return;
+      for (const int column : kSummedColumns) {
         if (!known_[row * Pelm::kColumns + column]) return;
       }
     }
-    std::array<RunningSum, kSumSlots> sums{};
     for (int row = 0; row < Pelm::kRows; ++row) {
       const long double* const values = &values_[row * Pelm::kColumns];
-      sums[NumberSum].Add(values[Pelm::Number]);
-      sums[BuySum].Add(values[Pelm::PriceCurrentBuy]);
-      sums[SellSum].Add(values[Pelm::PriceCurrentSell]);
-      sums[DividendSumSlot].Add(values[Pelm::DividendSum]);
-      sums[FirstSum].Add(values[Pelm::BuyFirst] * values[Pelm::Number]);
+      for (const int column : kSummedColumns) columnSums_[column].Add(values[column]);
+      firstSum_.Add(values[Pelm::BuyFirst] * values[Pelm::Number]);
     }
-    sums_ = sums;
+    summed_ = true;
   }
 
   float ColumnSum(int column) {
-    const int slot = SlotOf(column);
-    if (sums_ && slot >= 0) return (*sums_)[slot].Taken();
+    if (summed_) return columnSums_[column].Taken();
     float sum = 0;
     for (int row = 0; row < Pelm::kRows; ++row) sum = Store(Read(column, row) + sum);
     return sum;
@@ -256,8 +237,8 @@ class Recalculation {
   // From the typed prices and quantities, not from the rounded column texts.
   void TotalPriceFirst() {
     float sum = 0;
-    if (sums_) {
-      sum = (*sums_)[FirstSum].Taken();
+    if (summed_) {
+      sum = firstSum_.Taken();
     } else {
       for (int row = 0; row < Pelm::kRows; ++row) {
         const long double price = Read(Pelm::BuyFirst, row);
@@ -353,8 +334,11 @@ class Recalculation {
   // The captions written so far whose value is known, with that value.
   std::array<std::pair<const QString*, long double>, 8> captionValues_;
   size_t captionsKnown_ = 0;
-  // The column totals of SumColumnsTogether, when it could take them in one pass.
-  std::optional<std::array<RunningSum, kSumSlots>> sums_;
+  // The totals of SumColumnsTogether by column, and the first-price total, when it could take
+  // them in one pass.
+  bool summed_ = false;
+  std::array<RunningSum, Pelm::kColumns> columnSums_{};
+  RunningSum firstSum_;
   std::array<long double, Pelm::kColumns * Pelm::kRows> values_;
   std::array<bool, Pelm::kColumns * Pelm::kRows> known_{};
 };
