@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -55,6 +56,16 @@ constexpr int kExactPow10 = [] {
   int k = 0;
   while (k < kFastPow && std::bit_width(kPow5[k + 1]) <= kSignificandBits) ++k;
   return k;
+}();
+
+// The powers of ten a double holds exactly (5^22 < 2^53).
+constexpr int kExactPow10Double = std::min(22, kExactPow10);
+
+constexpr auto kPow10Double = [] {
+  std::array<double, kExactPow10Double + 1> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
 }();
 
 constexpr auto kPow10Long = [] {
@@ -131,23 +142,34 @@ namespace digits_detail {
 // m * 10^power in one rounding, for an m that long double holds exactly and a power it holds
 // exactly too (|power| at most kExactPow10).
 inline long double ScaledExactly(long double m, int64_t power) {
-  return power >= 0 ? m * kPow10Long[power] : m / kPow10Long[-power];
+  const int64_t k = power >= 0 ? power : -power;
+  // A power a double holds exactly loads as one: an extended-precision load costs several
+  // times more, and every number read and written scales by one of these.
+  const long double scale =
+      k <= kExactPow10Double ? static_cast<long double>(kPow10Double[k]) : kPow10Long[k];
+  return power >= 0 ? m * scale : m / scale;
 }
 
 }  // namespace digits_detail
 
-// mantissa * 10^power for a mantissa of `count` digits, when one rounding of exact operands
-// gives it (so correctly rounded); false when the C library has to. Inline: every number read
-// and every amount written ends here.
-inline bool ExactValue(uint64_t mantissa, int64_t count, int64_t power, long double& value) {
+// Brings mantissa * 10^power, a mantissa of `count` digits, to operands ScaledExactly takes,
+// the same value; false when there are none.
+inline bool ExactOperands(uint64_t& mantissa, int64_t count, int64_t& power) {
   using namespace digits_detail;
   if (power > kExactPow10 && count + (power - kExactPow10) <= kFastDigits) {
     mantissa *= kPow10[power - kExactPow10];
     power = kExactPow10;
   }
   if (power < -kExactPow10 || power > kExactPow10) return false;
-  if (kSignificandBits < 64 && std::bit_width(mantissa) > kSignificandBits) return false;
-  value = ScaledExactly(static_cast<long double>(mantissa), power);
+  return kSignificandBits >= 64 || std::bit_width(mantissa) <= kSignificandBits;
+}
+
+// mantissa * 10^power for a mantissa of `count` digits, when one rounding of exact operands
+// gives it (so correctly rounded); false when the C library has to. Inline: every number read
+// and every amount written ends here.
+inline bool ExactValue(uint64_t mantissa, int64_t count, int64_t power, long double& value) {
+  if (!ExactOperands(mantissa, count, power)) return false;
+  value = digits_detail::ScaledExactly(static_cast<long double>(mantissa), power);
   return true;
 }
 

@@ -167,9 +167,16 @@ NumberTexts::NumberTexts(const QString& delimiter) : delimiter_(delimiter) {
 }
 
 long double NumberTexts::ParseNumber(QStringView text) const {
+  const long double plain = ReadPlain(text, separator_.unicode());
+  if (!std::isnan(plain)) return plain;
   long double value = 0;
-  if (!TryParseNumber(text, value)) throw ConvertError(text.toString());
+  if (!TryParseFull(text, value)) throw ConvertError(text.toString());
   return value;
+}
+
+long double NumberTexts::ReadFull(QStringView text) const {
+  long double value = 0;
+  return TryParseFull(text, value) ? value : kNotRead;
 }
 
 bool NumberTexts::TryParseFull(QStringView text, long double& value) const {
@@ -323,28 +330,38 @@ QString NumberTexts::FormatAmount(float value, int precision) const {
 }
 
 void NumberTexts::WriteGeneralText(long double value, int precision, NumberBuffer& out) const {
-  Written written;
-  out.size_ = WriteGeneral(out.data_, value, precision, separator_.unicode(), false, &written);
-  // Written with the separator ParseNumber reads, the text reads as its digits.
-  out.valueKnown_ = value == 0;
-  out.value_ = 0;
-  const Digits& digits = written.digits;
-  long double read = 0;
-  if (value != 0 && std::isfinite(value) &&
-      ExactValue(digits.value, digits.count, digits.exponent - int64_t{digits.count}, read)) {
-    out.value_ = value < 0 ? -read : read;
-    out.valueKnown_ = true;
+  const auto write = [&](auto exactly) {
+    Written written;
+    out.size_ = WriteGeneral(out.data_, exactly, precision, separator_.unicode(), false, &written);
+    // Written with the separator ParseNumber reads, the text reads as its digits.
+    out.SetUnknown();
+    if (exactly == 0) {
+      out.SetValue(0, 0, false);
+      return;
+    }
+    if (!std::isfinite(exactly)) return;
+    uint64_t mantissa = written.digits.value;
+    int64_t power = written.digits.exponent - int64_t{written.digits.count};
+    if (ExactOperands(mantissa, written.digits.count, power))
+      out.SetValue(mantissa, power, exactly < 0);
+  };
+  // Most totals are floats widened: written as the float they are, the same digits come without
+  // holding an extended-precision value across calls.
+  const float narrow = static_cast<float>(value);
+  if (narrow == value) {
+    write(narrow);
+  } else {
+    write(value);
   }
 }
 
 void NumberTexts::WriteAnyAmount(float value, int precision, NumberBuffer& out) const {
   char16_t* buffer = out.data_;
-  out.valueKnown_ = false;
+  out.SetUnknown();
   if (value == 0) {
     out.size_ = static_cast<int>(zeroText_.size());
     std::copy_n(zeroText_.constData(), out.size_, reinterpret_cast<QChar*>(buffer));
-    out.value_ = 0;
-    out.valueKnown_ = true;
+    out.SetValue(0, 0, false);
     return;
   }
   // A lone scientific digit ("1E5") gets "<sep>0", so that no tail lands after the exponent.
@@ -369,11 +386,9 @@ void NumberTexts::WriteAnyAmount(float value, int precision, NumberBuffer& out) 
   // With Delimiter the very separator the text is read with, the text reads as its digits: no
   // second tail, no separator after the exponent.
   if (delimiterIsSeparator_ && std::isfinite(value)) {
-    long double read = 0;
-    if (ExactValue(digits.value, digits.count, digits.exponent - int64_t{digits.count}, read)) {
-      out.value_ = value < 0 ? -read : read;
-      out.valueKnown_ = true;
-    }
+    uint64_t mantissa = digits.value;
+    int64_t power = digits.exponent - int64_t{digits.count};
+    if (ExactOperands(mantissa, digits.count, power)) out.SetValue(mantissa, power, value < 0);
   }
 }
 
@@ -389,8 +404,9 @@ bool NumberTexts::WriteUsualAmount(float value, int precision, NumberBuffer& out
   Digits d{};
   if (!RoundedDigitsWithZeros(std::fabs(value), precision, d)) return false;
   // The value of the digits as written, trailing zeros or not: the same exact step.
-  long double magnitude = 0;
-  if (!ExactValue(d.value, precision, d.exponent - precision, magnitude)) return false;
+  uint64_t mantissa = d.value;
+  int64_t power = d.exponent - precision;
+  if (!ExactOperands(mantissa, precision, power)) return false;
 
   char16_t* const begin = out.data_;
   char16_t* at = begin;
@@ -417,8 +433,7 @@ bool NumberTexts::WriteUsualAmount(float value, int precision, NumberBuffer& out
     at += d.exponent + 1 + std::max(significant - d.exponent, 2);
   }
   out.size_ = static_cast<int>(at - begin);
-  out.value_ = value < 0 ? -magnitude : magnitude;
-  out.valueKnown_ = true;
+  out.SetValue(mantissa, power, value < 0);
   return true;
 }
 

@@ -3,7 +3,9 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "portfolio/digit_groups.h"  // NormalizeDecimal drops groups as DropDigitGroups does
 #include "portfolio/float_digits.h"
@@ -17,11 +19,33 @@ class NumberBuffer {
   QStringView View() const { return QStringView(data_, size_); }
   // Whether the writer knows what ParseNumber reads from the text, and that value.
   bool ValueKnown() const { return valueKnown_; }
-  long double Value() const { return value_; }
+  // Worked out when asked, from the digits as written: kept as a long double, it would cost an
+  // extended-precision store and load on its way to the caller's own store.
+  long double Value() const {
+    const long double magnitude =
+        digits_detail::ScaledExactly(static_cast<long double>(mantissa_), power_);
+    return negative_ ? -magnitude : magnitude;
+  }
 
  private:
   friend class NumberTexts;
-  long double value_ = 0;
+  // The value is mantissa_ * 10^power_, operands ExactOperands gave; 0 when not known.
+  void SetValue(uint64_t mantissa, int64_t power, bool negative) {
+    mantissa_ = mantissa;
+    power_ = static_cast<int>(power);
+    negative_ = negative;
+    valueKnown_ = true;
+  }
+  void SetUnknown() {
+    mantissa_ = 0;
+    power_ = 0;
+    negative_ = false;
+    valueKnown_ = false;
+  }
+
+  uint64_t mantissa_ = 0;
+  int power_ = 0;
+  bool negative_ = false;
   bool valueKnown_ = false;
   // Room for the longest general text, plus a decimal tail of any Delimiter.
   char16_t data_[48];
@@ -46,13 +70,19 @@ class NumberTexts {
   long double ParseNumber(QStringView text) const;
   // The same reading without the error: false where ParseNumber throws.
   bool TryParseNumber(QStringView text, long double& value) const {
-    return ReadPlain(text, separator_.unicode(), value) || TryParseFull(text, value);
+    const long double plain = ReadPlain(text, separator_.unicode());
+    if (std::isnan(plain)) return TryParseFull(text, value);
+    value = plain;
+    return true;
   }
-  // Reads a text that NormalizeDecimal leaves as it is; false for any other and for an
-  // unreadable one. With Delimiter the very separator, every readable text is such a text, so
-  // a typed cell is normalized only when it does not read.
-  bool TryParseNormalized(QStringView text, long double& value) const {
-    return delimiterIsSeparator_ && TryParseNumber(text, value);
+  // Reads a text that NormalizeDecimal leaves as it is; NaN for any other and for an
+  // unreadable one (no number text reads as NaN). With Delimiter the very separator, every
+  // readable text is such a text, so a typed cell is normalized only when it does not read.
+  // The value comes back as a value, not through memory: extended-precision stores are slow.
+  long double ReadNormalized(QStringView text) const {
+    if (!delimiterIsSeparator_) return kNotRead;
+    const long double plain = ReadPlain(text, separator_.unicode());
+    return std::isnan(plain) ? ReadFull(text) : plain;
   }
   // Replaces the last "," or "." of the text by the first character of Delimiter, after
   // dropping digit-group marks where they group truly (DropDigitGroups).
@@ -72,10 +102,12 @@ class NumberTexts {
   }
 
  private:
+  static constexpr long double kNotRead = std::numeric_limits<long double>::quiet_NaN();
+
   // The text nearly every cell holds: a sign perhaps, then one to kFastDigits digits with at
-  // most one separator among or around them, and nothing else. Read in one pass, inline; false
+  // most one separator among or around them, and nothing else. Read in one pass, inline; NaN
   // for any other text, which the full grammar then reads or rejects.
-  static bool ReadPlain(QStringView text, char16_t separator, long double& value) {
+  static long double ReadPlain(QStringView text, char16_t separator) {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     bool negative = false;
@@ -83,7 +115,7 @@ class NumberTexts {
       negative = *p == u'-';
       ++p;
     }
-    if (end - p > kFastDigits + 1) return false;
+    if (end - p > kFastDigits + 1) return kNotRead;
     const char16_t* const first = p;
     uint64_t mantissa = 0;
     const auto gather = [&] {
@@ -102,14 +134,15 @@ class NumberTexts {
       fraction = p - point;
       digits += fraction;
     }
-    if (p != end || digits == 0 || digits > kFastDigits) return false;
+    if (p != end || digits == 0 || digits > kFastDigits) return kNotRead;
     long double magnitude = 0;
-    if (!ExactValue(mantissa, digits, -fraction, magnitude)) return false;
-    value = negative ? -magnitude : magnitude;
-    return true;
+    if (!ExactValue(mantissa, digits, -fraction, magnitude)) return kNotRead;
+    return negative ? -magnitude : magnitude;
   }
   // The whole grammar: spaces around, leading zeros, an exponent, any number of digits.
   bool TryParseFull(QStringView text, long double& value) const;
+  // TryParseFull's value, or NaN where it fails.
+  long double ReadFull(QStringView text) const;
   // WriteAmount's text and value of nearly every amount, when Delimiter is the separator; false
   // for the others, which WriteAnyAmount writes.
   bool WriteUsualAmount(float value, int precision, NumberBuffer& out) const;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace pelm {
@@ -25,7 +27,7 @@ class TextBlock {
     if (block_.isNull() || used_ + size + 1 > block_.size()) StartBlock();
     QString::DataPointer& block = block_.data_ptr();
     char16_t* const begin = block.data() + used_;
-    std::copy_n(text.utf16(), size, begin);
+    CopyShort(text.utf16(), size, begin);
     begin[size] = u'\0';
     used_ += size + 1;
     --spareReferences_;  // the slice takes one of them
@@ -34,6 +36,30 @@ class TextBlock {
 
  private:
   static constexpr qsizetype kBlockChars = 512;
+
+  // Copies the few characters of a cell text inline: a library copy costs more in its call than
+  // in its bytes here. Two overlapping moves cover every length up to twice their width.
+  static void CopyShort(const char16_t* from, qsizetype size, char16_t* to) {
+    const auto move = [&]<size_t Chars>(std::integral_constant<size_t, Chars>) {
+      char16_t head[Chars];
+      char16_t tail[Chars];
+      std::memcpy(head, from, sizeof head);
+      std::memcpy(tail, from + size - Chars, sizeof tail);
+      std::memcpy(to, head, sizeof head);
+      std::memcpy(to + size - Chars, tail, sizeof tail);
+    };
+    if (size > 16) {
+      std::copy_n(from, size, to);
+    } else if (size >= 8) {
+      move(std::integral_constant<size_t, 8>());
+    } else if (size >= 4) {
+      move(std::integral_constant<size_t, 4>());
+    } else if (size >= 2) {
+      move(std::integral_constant<size_t, 2>());
+    } else if (size == 1) {
+      to[0] = from[0];
+    }
+  }
 
   // A new block, with a reference for every slice it can hold taken at once: each slice then
   // costs no atomic step of its own. Every slice takes one character at least.

@@ -91,6 +91,11 @@ class Recalculation {
     return values_[index];
   }
 
+  // A cell Read or ReadTyped returned since it last changed.
+  long double ReadBefore(int column, int row) const {
+    return values_[row * Pelm::kColumns + column];
+  }
+
   void Forget(int column, int row) { known_[row * Pelm::kColumns + column] = false; }
 
   // Normalizes a copy, and stores it only when the text changed. The copy borrows the cell's
@@ -109,25 +114,30 @@ class Recalculation {
     if (Normalize(texts_, grid_, column, row)) Forget(column, row);
   }
 
-  // A typed cell normalized, then read. One read already needs no normalizing.
-  long double ReadTyped(int column, int row) {
+  // A typed cell normalized, then read. One read already needs no normalizing. Inline, so that
+  // a caller holding a value across a read that is known already keeps it where it is.
+  [[gnu::always_inline]] long double ReadTyped(int column, int row) {
     const int index = row * Pelm::kColumns + column;
     if (known_[index]) return values_[index];
-    if (texts_.TryParseNormalized(grid_.Cell(column, row), values_[index])) {
+    const long double value = texts_.ReadNormalized(grid_.Cell(column, row));
+    if (!std::isnan(value)) {
+      values_[index] = value;
       known_[index] = true;
-      return values_[index];
+      return value;
     }
     NormalizeCell(column, row);
     return Read(column, row);
   }
 
-  // The text just written is not read back when its writer knows its value.
-  void WriteAmount(int column, int row, float value, int precision) {
+  // The text just written is not read back when its writer knows its value. A column nothing
+  // reads later keeps no value: an extended-precision store is dear.
+  enum class Later { Read, Unread };
+  void WriteAmount(int column, int row, float value, int precision, Later later = Later::Read) {
     texts_.WriteAmount(value, precision, buffer_);
     grid_.SetCellText(column, row, buffer_.View());
     const int index = row * Pelm::kColumns + column;
-    known_[index] = buffer_.ValueKnown();
-    values_[index] = buffer_.Value();
+    known_[index] = later == Later::Read && buffer_.ValueKnown();
+    if (known_[index]) values_[index] = buffer_.Value();
   }
 
   // Replaces a caption only when its text changed, so that an unchanged one allocates nothing
@@ -171,20 +181,24 @@ class Recalculation {
 
   void RowGains(int valueColumn, int gainColumn) {
     for (int row = 0; row < Pelm::kRows; ++row) {
-      const long double value = ReadDouble(valueColumn, row);
-      const float gain = Store(value - ReadDouble(Pelm::PriceFirst, row));
-      WriteAmount(gainColumn, row, gain, kAmountPrecision);
+      // Both held as the doubles they are until the subtraction: a long double held across a
+      // call is stored and loaded again.
+      const double value = ReadDouble(valueColumn, row);
+      const double first = ReadDouble(Pelm::PriceFirst, row);
+      const float gain = Store(static_cast<long double>(value) - first);
+      WriteAmount(gainColumn, row, gain, kAmountPrecision, Later::Unread);
     }
   }
 
   void RowYields() {
     for (int row = 0; row < Pelm::kRows; ++row) {
       float yield = 0;
-      const long double dividend = ReadTyped(Pelm::DividendWait, row);
-      if (dividend > 0) {
+      if (ReadTyped(Pelm::DividendWait, row) > 0) {
         // A price of 0 or below gives no yield, so nothing here divides by zero.
         const long double price = ReadTyped(Pelm::BuyCurrent, row);
-        if (price > 0) yield = Store(dividend / price * 100);
+        // The dividend, read just before, is taken again from the values read rather than held
+        // in extended precision across the price's reading.
+        if (price > 0) yield = Store(ReadBefore(Pelm::DividendWait, row) / price * 100);
       }
       WriteAmount(Pelm::DividendYield, row, yield, kYieldPrecision);
     }
@@ -305,8 +319,8 @@ class Recalculation {
   void TotalDividents() {
     float sum = 0;
     for (int row = 0; row < Dividents::kRows; ++row) {
-      long double amount = 0;
-      if (!texts_.TryParseNormalized(dividents_.Cell(Dividents::Amount, row), amount)) {
+      long double amount = texts_.ReadNormalized(dividents_.Cell(Dividents::Amount, row));
+      if (std::isnan(amount)) {
         Normalize(texts_, dividents_, Dividents::Amount, row);
         amount = ParseCell(texts_, dividents_, Dividents::Amount, row);
       }
