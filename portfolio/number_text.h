@@ -12,40 +12,45 @@
 
 namespace pelm {
 
+// A number as its digits give it: mantissa * 10^power, the sign apart, in operands
+// ExactOperands gave, so that its value comes in one rounding whenever it is asked for. Kept
+// instead of that value, it costs no extended-precision store and load.
+struct ExactNumber {
+  uint64_t mantissa = 0;
+  int power = 0;
+  bool negative = false;
+
+  long double Value() const {
+    long double magnitude = static_cast<long double>(mantissa);
+    if (power != 0) magnitude = digits_detail::ScaledExactly(magnitude, power);
+    return negative ? -magnitude : magnitude;
+  }
+};
+
 // A number text written into the caller's storage: a caller that compares it with a stored text
 // allocates only when the text changed.
 class NumberBuffer {
  public:
   QStringView View() const { return QStringView(data_, size_); }
-  // Whether the writer knows what ParseNumber reads from the text, and that value.
+  // Whether the writer knows what ParseNumber reads from the text, and that value, which comes
+  // from the digits as written.
   bool ValueKnown() const { return valueKnown_; }
-  // Worked out when asked, from the digits as written: kept as a long double, it would cost an
-  // extended-precision store and load on its way to the caller's own store.
-  long double Value() const {
-    const long double magnitude =
-        digits_detail::ScaledExactly(static_cast<long double>(mantissa_), power_);
-    return negative_ ? -magnitude : magnitude;
-  }
+  const ExactNumber& Exact() const { return exact_; }
+  long double Value() const { return exact_.Value(); }
 
  private:
   friend class NumberTexts;
-  // The value is mantissa_ * 10^power_, operands ExactOperands gave; 0 when not known.
+  // The value is mantissa * 10^power, operands ExactOperands gave; 0 when not known.
   void SetValue(uint64_t mantissa, int64_t power, bool negative) {
-    mantissa_ = mantissa;
-    power_ = static_cast<int>(power);
-    negative_ = negative;
+    exact_ = {mantissa, static_cast<int>(power), negative};
     valueKnown_ = true;
   }
   void SetUnknown() {
-    mantissa_ = 0;
-    power_ = 0;
-    negative_ = false;
+    exact_ = {};
     valueKnown_ = false;
   }
 
-  uint64_t mantissa_ = 0;
-  int power_ = 0;
-  bool negative_ = false;
+  ExactNumber exact_;
   bool valueKnown_ = false;
   // Room for the longest general text, plus a decimal tail of any Delimiter.
   char16_t data_[48];
@@ -84,6 +89,15 @@ class NumberTexts {
     const long double plain = ReadPlain(text, separator_.unicode());
     return std::isnan(plain) ? ReadFull(text) : plain;
   }
+  // The digits of nearly every number text, that ParseNumber reads to their value: false for
+  // any other text, which ParseNumber reads or rejects.
+  bool ReadDigits(QStringView text, ExactNumber& number) const {
+    return ScanPlain(text, separator_.unicode(), number);
+  }
+  // The same for a text ReadNormalized reads: false where ReadNormalized is to be asked.
+  bool ReadNormalizedDigits(QStringView text, ExactNumber& number) const {
+    return delimiterIsSeparator_ && ReadDigits(text, number);
+  }
   // Replaces the last "," or "." of the text by the first character of Delimiter, after
   // dropping digit-group marks where they group truly (DropDigitGroups).
   void NormalizeDecimal(QString& text) const;
@@ -105,9 +119,10 @@ class NumberTexts {
   static constexpr long double kNotRead = std::numeric_limits<long double>::quiet_NaN();
 
   // The text nearly every cell holds: a sign perhaps, then one to kFastDigits digits with at
-  // most one separator among or around them, and nothing else. Read in one pass, inline; NaN
-  // for any other text, which the full grammar then reads or rejects.
-  static long double ReadPlain(QStringView text, char16_t separator) {
+  // most one separator among or around them, and nothing else. Read in one pass, inline, into
+  // digits that give its value in one rounding; false for any other text, which the full
+  // grammar then reads or rejects.
+  static bool ScanPlain(QStringView text, char16_t separator, ExactNumber& number) {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     bool negative = false;
@@ -115,7 +130,7 @@ class NumberTexts {
       negative = *p == u'-';
       ++p;
     }
-    if (end - p > kFastDigits + 1) return kNotRead;
+    if (end - p > kFastDigits + 1) return false;
     const char16_t* const first = p;
     uint64_t mantissa = 0;
     const auto gather = [&] {
@@ -134,10 +149,16 @@ class NumberTexts {
       fraction = p - point;
       digits += fraction;
     }
-    if (p != end || digits == 0 || digits > kFastDigits) return kNotRead;
-    long double magnitude = 0;
-    if (!ExactValue(mantissa, digits, -fraction, magnitude)) return kNotRead;
-    return negative ? -magnitude : magnitude;
+    if (p != end || digits == 0 || digits > kFastDigits) return false;
+    int64_t power = -fraction;
+    if (!ExactOperands(mantissa, digits, power)) return false;
+    number = {mantissa, static_cast<int>(power), negative};
+    return true;
+  }
+  // ScanPlain's value; NaN for any other text.
+  static long double ReadPlain(QStringView text, char16_t separator) {
+    ExactNumber number;
+    return ScanPlain(text, separator, number) ? number.Value() : kNotRead;
   }
   // The whole grammar: spaces around, leading zeros, an exponent, any number of digits.
   bool TryParseFull(QStringView text, long double& value) const;

@@ -84,19 +84,27 @@ class Recalculation {
   // A cell's value is read once until the cell changes: the same text always reads the same.
   long double Read(int column, int row) {
     const int index = row * Pelm::kColumns + column;
-    if (!known_[index]) {
-      values_[index] = ParseCell(texts_, grid_, column, row);
-      known_[index] = true;
+    if (known_[index] == Known::No) {
+      if (texts_.ReadDigits(grid_.Cell(column, row), digits_[index])) {
+        known_[index] = Known::AsDigits;
+      } else {
+        values_[index] = ParseCell(texts_, grid_, column, row);
+        known_[index] = Known::AsValue;
+      }
     }
-    return values_[index];
+    return KnownValue(index);
   }
 
   // A cell Read or ReadTyped returned since it last changed.
   long double ReadBefore(int column, int row) const {
-    return values_[row * Pelm::kColumns + column];
+    return KnownValue(row * Pelm::kColumns + column);
   }
 
-  void Forget(int column, int row) { known_[row * Pelm::kColumns + column] = false; }
+  long double KnownValue(int index) const {
+    return known_[index] == Known::AsDigits ? digits_[index].Value() : values_[index];
+  }
+
+  void Forget(int column, int row) { known_[row * Pelm::kColumns + column] = Known::No; }
 
   // Normalizes a copy, and stores it only when the text changed. The copy borrows the cell's
   // characters until it is written to.
@@ -118,11 +126,16 @@ class Recalculation {
   // a caller holding a value across a read that is known already keeps it where it is.
   [[gnu::always_inline]] long double ReadTyped(int column, int row) {
     const int index = row * Pelm::kColumns + column;
-    if (known_[index]) return values_[index];
-    const long double value = texts_.ReadNormalized(grid_.Cell(column, row));
+    if (known_[index] != Known::No) return KnownValue(index);
+    const QString& cell = grid_.Cell(column, row);
+    if (texts_.ReadNormalizedDigits(cell, digits_[index])) {
+      known_[index] = Known::AsDigits;
+      return digits_[index].Value();
+    }
+    const long double value = texts_.ReadNormalized(cell);
     if (!std::isnan(value)) {
       values_[index] = value;
-      known_[index] = true;
+      known_[index] = Known::AsValue;
       return value;
     }
     NormalizeCell(column, row);
@@ -130,14 +143,18 @@ class Recalculation {
   }
 
   // The text just written is not read back when its writer knows its value. A column nothing
-  // reads later keeps no value: an extended-precision store is dear.
+  // reads later keeps nothing.
   enum class Later { Read, Unread };
   void WriteAmount(int column, int row, float value, int precision, Later later = Later::Read) {
     texts_.WriteAmount(value, precision, buffer_);
     grid_.SetCellText(column, row, buffer_.View());
     const int index = row * Pelm::kColumns + column;
-    known_[index] = later == Later::Read && buffer_.ValueKnown();
-    if (known_[index]) values_[index] = buffer_.Value();
+    if (later == Later::Read && buffer_.ValueKnown()) {
+      digits_[index] = buffer_.Exact();
+      known_[index] = Known::AsDigits;
+    } else {
+      known_[index] = Known::No;
+    }
   }
 
   // Replaces a caption only when its text changed, so that an unchanged one allocates nothing
@@ -228,15 +245,15 @@ class Recalculation {
 
   void SumColumnsTogether() {
     for (int row = 0; row < Pelm::kRows; ++row) {
-      if (!known_[row * Pelm::kColumns + Pelm::BuyFirst]) return;
+      if (known_[row * Pelm::kColumns + Pelm::BuyFirst] == Known::No) return;
       for (const int column : kSummedColumns) {
-        if (!known_[row * Pelm::kColumns + column]) return;
+        if (known_[row * Pelm::kColumns + column] == Known::No) return;
       }
     }
     for (int row = 0; row < Pelm::kRows; ++row) {
-      const long double* const values = &values_[row * Pelm::kColumns];
-      for (const int column : kSummedColumns) columnSums_[column].Add(values[column]);
-      firstSum_.Add(values[Pelm::BuyFirst] * values[Pelm::Number]);
+      const int first = row * Pelm::kColumns;
+      for (const int column : kSummedColumns) columnSums_[column].Add(KnownValue(first + column));
+      firstSum_.Add(KnownValue(first + Pelm::BuyFirst) * KnownValue(first + Pelm::Number));
     }
     summed_ = true;
   }
@@ -353,8 +370,12 @@ class Recalculation {
   bool summed_ = false;
   std::array<RunningSum, Pelm::kColumns> columnSums_{};
   RunningSum firstSum_;
+  // What is known of each cell's value: nothing, its digits (nearly every cell: no
+  // extended-precision store and load), or the value itself.
+  enum class Known : unsigned char { No, AsDigits, AsValue };
+  std::array<Known, Pelm::kColumns * Pelm::kRows> known_{};
+  std::array<ExactNumber, Pelm::kColumns * Pelm::kRows> digits_;
   std::array<long double, Pelm::kColumns * Pelm::kRows> values_;
-  std::array<bool, Pelm::kColumns * Pelm::kRows> known_{};
 };
 
 }  // namespace
