@@ -1,6 +1,7 @@
 #include "portfolio/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -116,14 +117,20 @@ int WriteGeneral(char16_t* out, Value value, int precision, char16_t separator, 
 // separator fit the eight bytes of a uint64.
 constexpr int kUsualPrecision = 7;
 
+// The digit values of 0 to 99 as two bytes, the tens in the lower one.
+constexpr auto kDigitPairs = [] {
+  std::array<uint16_t, 100> pairs{};
+  for (int i = 0; i < 100; ++i) pairs[i] = static_cast<uint16_t>(i / 10 | i % 10 << 8);
+  return pairs;
+}();
+
 // The eight decimal digits of n < 10^8, a digit a byte, the first in the lowest byte: split into
-// two halves of four digits, then of two, then of one, each step on all the parts at once.
+// four pairs at once, each looked up.
 uint64_t DigitBytes(uint32_t n) {
-  const uint64_t fours = (n / 10000) | (uint64_t{n % 10000} << 32);
-  const uint64_t hundreds = (fours * 10486 >> 20) & 0x0000007F0000007F;  // x / 100 for x < 10^4
-  const uint64_t twos = (fours - hundreds * 100) << 16 | hundreds;
-  const uint64_t tens = (twos * 103 >> 10) & 0x000F000F000F000F;  // x / 10 for x < 100
-  return (twos - tens * 10) << 8 | tens;
+  const uint32_t high = n / 10000;
+  const uint32_t low = n % 10000;
+  return uint64_t{kDigitPairs[high / 100]} | uint64_t{kDigitPairs[high % 100]} << 16 |
+         uint64_t{kDigitPairs[low / 100]} << 32 | uint64_t{kDigitPairs[low % 100]} << 48;
 }
 
 // '0' in every byte.
