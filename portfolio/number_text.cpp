@@ -347,10 +347,9 @@ void NumberTexts::WriteGeneralText(long double value, int precision, NumberBuffe
       return;
     }
     if (!std::isfinite(exactly)) return;
-    uint64_t mantissa = written.digits.value;
-    int64_t power = written.digits.exponent - int64_t{written.digits.count};
-    if (ExactOperands(mantissa, written.digits.count, power))
-      out.SetValue(mantissa, power, exactly < 0);
+    const Digits& digits = written.digits;
+    out.SetExactValue(digits.value, digits.count, digits.exponent - int64_t{digits.count},
+                      exactly < 0);
   };
   // Most totals are floats widened: written as the float they are, the same digits come without
   // holding an extended-precision value across calls.
@@ -393,9 +392,8 @@ void NumberTexts::WriteAnyAmount(float value, int precision, NumberBuffer& out) 
   // With Delimiter the very separator the text is read with, the text reads as its digits: no
   // second tail, no separator after the exponent.
   if (delimiterIsSeparator_ && std::isfinite(value)) {
-    uint64_t mantissa = digits.value;
-    int64_t power = digits.exponent - int64_t{digits.count};
-    if (ExactOperands(mantissa, digits.count, power)) out.SetValue(mantissa, power, value < 0);
+    out.SetExactValue(digits.value, digits.count, digits.exponent - int64_t{digits.count},
+                      value < 0);
   }
 }
 
@@ -411,9 +409,7 @@ bool NumberTexts::WriteUsualAmount(float value, int precision, NumberBuffer& out
   Digits d{};
   if (!RoundedDigitsWithZeros(std::fabs(value), precision, d)) return false;
   // The value of the digits as written, trailing zeros or not: the same exact step.
-  uint64_t mantissa = d.value;
-  int64_t power = d.exponent - precision;
-  if (!ExactOperands(mantissa, precision, power)) return false;
+  if (!out.SetExactValue(d.value, precision, d.exponent - precision, value < 0)) return false;
 
   char16_t* const begin = out.data_;
   char16_t* at = begin;
@@ -440,7 +436,6 @@ bool NumberTexts::WriteUsualAmount(float value, int precision, NumberBuffer& out
     at += d.exponent + 1 + std::max(significant - d.exponent, 2);
   }
   out.size_ = static_cast<int>(at - begin);
-  out.SetValue(mantissa, power, value < 0);
   return true;
 }
 

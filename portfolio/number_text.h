@@ -45,6 +45,13 @@ class NumberBuffer {
     exact_ = {mantissa, static_cast<int>(power), negative};
     valueKnown_ = true;
   }
+  // The same from digits not yet brought to those operands: a mantissa of `count` digits times
+  // 10^power. Leaves everything as it was, and is false, when ExactOperands gives none.
+  bool SetExactValue(uint64_t mantissa, int64_t count, int64_t power, bool negative) {
+    if (!ExactOperands(mantissa, count, power)) return false;
+    SetValue(mantissa, power, negative);
+    return true;
+  }
   void SetUnknown() {
     exact_ = {};
     valueKnown_ = false;
