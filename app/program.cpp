@@ -7,6 +7,7 @@
 
 #include "app/data_location.h"
 #include "app/environment.h"
+#include "app/heap_ahead.h"
 #include "app/instance_lock.h"
 #include "app/main_form.h"
 #include "app/plugin_paths.h"
@@ -27,6 +28,7 @@ int RunDesktop(int argc, char** argv, const CommandLine& line, const QString& pr
   LookUpStylesOutsideProgramFolder(
       ExecutablePath(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath()));
   QApplication app(argc, argv);
+  PrefaultHeap(StartHeapBytes(qGuiApp->devicePixelRatio()));
   LeaveProgramFolderOutOfPluginSearch();
   const Translations translations{QLocale::system()};
   // Before anything can show a box: a termination request then waits for the box's answer.
