@@ -36,6 +36,20 @@ class ParsedFiles {
     return files;
   }
 
+  // The profile of `path` when the file is untouched since the profile read or wrote it: its
+  // bytes need not even be read. Null otherwise, and the profile stays for Take.
+  std::unique_ptr<IniDocument> TakeUntouched(const QString& path) {
+    const std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if ((*it)->path != path) continue;
+      if (!IdentityOf(path).Untouched((*it)->identity)) return nullptr;
+      std::unique_ptr<IniDocument> impl = std::move(*it);
+      entries_.erase(it);
+      return impl;
+    }
+    return nullptr;
+  }
+
   std::unique_ptr<IniDocument> Take(const QString& path, const QByteArray& bytes) {
     const std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
@@ -62,10 +76,18 @@ class ParsedFiles {
   std::vector<std::unique_ptr<IniDocument>> entries_;
 };
 
-IniFile::IniFile(const QString& path) : IniFile(path, ReadFileBounded(path)) {}
+IniFile::IniFile(const QString& path) : impl_(ParsedFiles::Instance().TakeUntouched(path)) {
+  if (impl_) return;
+  impl_ = std::make_unique<IniDocument>();
+  Open(path, ReadFileBounded(path));
+}
 
 IniFile::IniFile(const QString& path, FileContents contents)
     : impl_(std::make_unique<IniDocument>()) {
+  Open(path, std::move(contents));
+}
+
+void IniFile::Open(const QString& path, FileContents contents) {
   impl_->path = path;
   if (contents.status == FileContents::Unreadable) {
     impl_->readFailure = contents.reason;

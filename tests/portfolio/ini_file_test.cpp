@@ -1,5 +1,6 @@
 #include "portfolio/ini_file.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -339,6 +340,18 @@ TEST(IniWrite, RepeatedSavesMatchSavesFromAFreshRead) {
   edited.replace("newer", "NEWER");
   WriteBytes(kept, edited);
   EXPECT_EQ(IniFile(kept).ReadString("Last", "y", "-"), "NEWER");
+
+  // Rewritten in place to the same size with its modification time put back: only the time the
+  // system keeps of any change tells it, and the file is read again all the same.
+  const FileIdentity saved = IniFile(kept).Save();
+  struct stat before;
+  ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &before), 0);
+  edited.replace("NEWER", "fresh");
+  WriteBytes(kept, edited);
+  const timespec times[] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(kept).constData(), times, 0), 0);
+  ASSERT_TRUE(IdentityOf(kept) == saved);
+  EXPECT_EQ(IniFile(kept).ReadString("Last", "y", "-"), "fresh");
 }
 
 // Writing the value a line already holds leaves it alone only when rewriting it would give the
