@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 // Larger buffers get mappings of their own, as the library's default has them.
 constexpr std::size_t kLargestFromHeap = 4 * kMiB;
+// Free memory the heap keeps at its end; no more than that is made present at once.
+constexpr std::size_t kKeptFree = 8 * kMiB;
 
 }  // namespace
 
@@ -25,9 +27,9 @@ bool PrefaultHeap(std::size_t bytes) {
   const std::uintptr_t before = heapEnd();
   // Free memory at the heap's end: a request one byte larger grows the heap by the pad.
   const std::size_t freeAtEnd = mallinfo2().keepcost;
-  if (bytes == 0 || bytes > 8 * kMiB || freeAtEnd >= kLargestFromHeap) return false;
+  if (bytes == 0 || bytes > kKeptFree || freeAtEnd >= kLargestFromHeap) return false;
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestFromHeap));
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(8 * kMiB));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptFree));
   mallopt(M_TOP_PAD, static_cast<int>(bytes));
   void* volatile growth = std::malloc(freeAtEnd + 1);  // volatile: not folded away with its free
   std::free(growth);

@@ -1,5 +1,6 @@
 #include "portfolio/ini_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -40,40 +41,47 @@ class ParsedFiles {
   // bytes need not even be read. Null otherwise, and the profile stays for Take.
   std::unique_ptr<IniDocument> TakeUntouched(const QString& path) {
     const std::lock_guard lock(mutex_);
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if ((*it)->path != path) continue;
-      if (!IdentityOf(path).Untouched((*it)->identity)) return nullptr;
-      std::unique_ptr<IniDocument> impl = std::move(*it);
-      entries_.erase(it);
-      return impl;
-    }
-    return nullptr;
+    const auto it = Find(path);
+    if (it == entries_.end() || !IdentityOf(path).Untouched((*it)->identity)) return nullptr;
+    return Remove(it);
   }
 
+  // The profile of `path` when it was read from or written as `bytes`; a profile of other bytes
+  // is dropped.
   std::unique_ptr<IniDocument> Take(const QString& path, const QByteArray& bytes) {
     const std::lock_guard lock(mutex_);
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if ((*it)->path != path) continue;
-      std::unique_ptr<IniDocument> impl = std::move(*it);
-      entries_.erase(it);
-      if (impl->fileBytes != bytes) return nullptr;
-      return impl;
-    }
-    return nullptr;
+    const auto it = Find(path);
+    if (it == entries_.end()) return nullptr;
+    std::unique_ptr<IniDocument> impl = Remove(it);
+    return impl->fileBytes == bytes ? std::move(impl) : nullptr;
   }
 
   void Put(std::unique_ptr<IniDocument> impl) {
     const std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [&](const auto& entry) { return entry->path == impl->path; });
+    if (const auto it = Find(impl->path); it != entries_.end()) entries_.erase(it);
     if (entries_.size() == kEntries) entries_.erase(entries_.begin());
     entries_.push_back(std::move(impl));
   }
 
  private:
+  using Entries = std::vector<std::unique_ptr<IniDocument>>;
+
+  // Each path has one entry at most.
+  Entries::iterator Find(const QString& path) {
+    return std::find_if(entries_.begin(), entries_.end(),
+                        [&](const auto& entry) { return entry->path == path; });
+  }
+
+  std::unique_ptr<IniDocument> Remove(Entries::iterator it) {
+    std::unique_ptr<IniDocument> impl = std::move(*it);
+    entries_.erase(it);
+    return impl;
+  }
+
   // The portfolio, a snapshot or two: a handful is plenty.
   static constexpr size_t kEntries = 4;
   std::mutex mutex_;
-  std::vector<std::unique_ptr<IniDocument>> entries_;
+  Entries entries_;
 };
 
 IniFile::IniFile(const QString& path) : impl_(ParsedFiles::Instance().TakeUntouched(path)) {
