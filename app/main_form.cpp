@@ -30,6 +30,22 @@ namespace {
 // Between a figure and whatever stands right of it.
 constexpr int kTextGap = 3;
 
+// While it lives, the application's font is `font`. An edit box lays out its empty text in the
+// application's font before it takes its own, so an edit box built meanwhile loads no face the
+// window never draws (loading one costs more than building the box).
+class ApplicationFontWhile {
+ public:
+  explicit ApplicationFontWhile(const QFont& font) : kept_(QGuiApplication::font()) {
+    QGuiApplication::setFont(font);
+  }
+  ~ApplicationFontWhile() { QGuiApplication::setFont(kept_); }
+  ApplicationFontWhile(const ApplicationFontWhile&) = delete;
+  ApplicationFontWhile& operator=(const ApplicationFontWhile&) = delete;
+
+ private:
+  const QFont kept_;
+};
+
 }  // namespace
 
 TMainForm::TMainForm(Environment environment, QWidget* parent)
@@ -49,7 +65,10 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
 #endif
   formFont.setPixelSize(11);
   setFont(formFont);
-  ui_->setupUi(this);
+  {
+    const ApplicationFontWhile sameFace(formFont);
+    ui_->setupUi(this);
+  }
   groups_ = std::make_unique<ControlGroups>(*this);
   setWindowTitle(AppTitle());
   setWindowIcon(

@@ -1,6 +1,7 @@
 #include <errno.h>
 
 #include <QAbstractItemModelTester>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <functional>
@@ -53,6 +54,16 @@ TEST_F(FormTest, HiddenPartsAreBuiltWhenFirstOpened) {
     EXPECT_TRUE(built->isVisible());
   }
   EXPECT_TRUE(boxes->errors.empty());
+}
+
+// Building the window lends it the application's font for a moment: boxes and menus opened
+// afterwards still get the desktop's.
+TEST_F(FormTest, TheApplicationKeepsItsFont) {
+  const QFont before = QGuiApplication::font();
+  ASSERT_NE(before.family(), QStringLiteral("Liberation Sans"));
+  Open();
+  EXPECT_EQ(form->font().family(), QStringLiteral("Liberation Sans"));
+  EXPECT_EQ(QGuiApplication::font(), before);
 }
 
 TEST_F(FormTest, FirstStartShowsDefaultsAndCreatesTheFile) {
