@@ -58,6 +58,7 @@ int RunDesktop(int argc, char** argv, const CommandLine& line, const QString& pr
   }
   RemoveSaveLeftoversIn(location.shortcutsFolder);
   TMainForm form(env);
+  lock.SyncAfterFirstFrame(form);
   // The desktop session is ending: save without asking anything.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                    [&form](QSessionManager&) { form.CloseWithoutAsking(); });
