@@ -40,8 +40,8 @@ TEST(InstanceLock, AHeldLockIsRefusedWhoeverMadeIt) {
   using Holder = std::variant<std::unique_ptr<InstanceLock>, std::unique_ptr<QLockFile>>;
   for (const bool toolkitHolds : {false, true}) {
     for (const bool toolkitTakes : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "toolkit holds " << toolkitHolds << ", takes "
-                                      << toolkitTakes);
+      SCOPED_TRACE(testing::Message()
+                   << "toolkit holds " << toolkitHolds << ", takes " << toolkitTakes);
       QTemporaryDir dir;
       ASSERT_TRUE(dir.isValid());
       const QString ini = dir.filePath(QStringLiteral("mypelm.ini"));
