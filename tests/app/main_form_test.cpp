@@ -56,8 +56,8 @@ TEST_F(FormTest, HiddenPartsAreBuiltWhenFirstOpened) {
   EXPECT_TRUE(boxes->errors.empty());
 }
 
-// Building the window lends it the application's font for a moment: boxes and menus opened
-// afterwards still get the desktop's.
+// While the window is built, the application's font is the window's face for a moment: boxes and
+// menus opened afterwards still get the desktop's.
 TEST_F(FormTest, TheApplicationKeepsItsFont) {
   const QFont before = QGuiApplication::font();
   ASSERT_NE(before.family(), QStringLiteral("Liberation Sans"));
