@@ -1,15 +1,11 @@
 #include "app/instance_lock.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QSysInfo>
-#include <QWidget>
-#include <functional>
-#include <utility>
 
+#include "app/after_first_frame.h"
 #include "portfolio/file_access.h"
 
 #ifdef Q_OS_UNIX
@@ -50,33 +46,6 @@ bool WriteAll(int fd, const QByteArray& bytes) {
   return true;
 }
 #endif
-
-// Once `window` has painted its first frame, children included, runs `action` and goes.
-class AfterFirstFrame : public QObject {
- public:
-  AfterFirstFrame(QWidget& window, std::function<void()> action)
-      : QObject(&window), action_(std::move(action)) {
-    window.installEventFilter(this);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      watched->removeEventFilter(this);
-      // Children paint after the window itself: queued, the action waits for the whole frame.
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            action_();
-            deleteLater();
-          },
-          Qt::QueuedConnection);
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> action_;
-};
 
 }  // namespace
 
@@ -147,7 +116,7 @@ void InstanceLock::Sync() {
 }
 
 void InstanceLock::SyncAfterFirstFrame(QWidget& window) {
-  if (SyncPending()) new AfterFirstFrame(window, [this] { Sync(); });
+  if (SyncPending()) AfterFirstFrame(window, [this] { Sync(); });
 }
 
 QString InstanceLock::HolderMachine() const {

@@ -4,12 +4,12 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMetaObject>
 #include <QScreen>
 #include <QShortcut>
 #include <cstdio>
 #include <functional>
 
+#include "app/after_first_frame.h"
 #include "app/chart_view.h"
 #include "app/dividend_view.h"
 #include "app/form_parts.h"
@@ -90,6 +90,7 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
 
   guard_([this] { FormCreate(); });
   ConnectHandlers();
+  AfterFirstFrame(*this, [this] { SaveAtStart(); });
 }
 
 TMainForm::~TMainForm() = default;
@@ -190,17 +191,9 @@ void TMainForm::FormShow() {
   });
 }
 
-bool TMainForm::event(QEvent* event) {
-  if (event->type() == QEvent::Paint && startSavePending_ && !startSaveQueued_) {
-    startSaveQueued_ = true;
-    // Children paint after the window itself: queued, the save waits for the whole frame.
-    QMetaObject::invokeMethod(this, &TMainForm::SaveAtStart, Qt::QueuedConnection);
-  }
-  return QWidget::event(event);
-}
-
 void TMainForm::SaveAtStart() {
-  if (!startSavePending_) return;  // a close has saved already
+  // Not shown with its figures, or a close has saved already.
+  if (!startSavePending_) return;
   startSavePending_ = false;
   guard_([this] {
     try {

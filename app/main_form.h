@@ -40,7 +40,6 @@ class TMainForm : public QWidget {
   bool FormDestroy(bool mayAsk);
 
  protected:
-  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -67,7 +66,6 @@ class TMainForm : public QWidget {
   // The start writes the file right after the window's first frame, so the disk does not hold
   // the window back.
   bool startSavePending_ = false;
-  bool startSaveQueued_ = false;
   bool askOnClose_ = true;
   bool closing_ = false;
 };
