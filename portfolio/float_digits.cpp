@@ -4,14 +4,94 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <limits>
 
 namespace pelm {
 
-using namespace digits_detail;
-
 namespace {
+
+static_assert(std::numeric_limits<long double>::radix == 2 &&
+                  std::numeric_limits<long double>::digits >= 53 &&
+                  std::numeric_limits<long double>::digits <= 128,
+              "number texts expect a binary long double of 53 to 128 bits");
+
+constexpr int kSignificandBits = std::numeric_limits<long double>::digits;
+constexpr int kFastPow = 27;  // 5^27 < 2^63: the largest power of five the tables hold
+
+constexpr auto kPow10 = [] {
+  std::array<uint64_t, kFastDigits + 1> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+constexpr auto kPow5 = [] {
+  std::array<uint64_t, kFastPow + 1> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+  return p;
+}();
+
+// The powers of ten long double holds exactly: 5^k must fit its significand (27 for x87, 22 for
+// a plain double).
+constexpr int kExactPow10 = [] {
+  int k = 0;
+  while (k < kFastPow && std::bit_width(kPow5[k + 1]) <= kSignificandBits) ++k;
+  return k;
+}();
+
+constexpr auto kPow10Long = [] {
+  std::array<long double, kExactPow10 + 1> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// floor(m * 2^e / 10^s) when it can be done in a uint64; false when it cannot.
+bool NarrowScaledFloor(uint64_t m, int64_t e, int64_t s, uint64_t& q) {
+  const int bits = std::bit_width(m);
+  if (s >= 0 && s <= kFastPow) {
+    if (e < 0) {
+      const int64_t shift = s - e;
+      q = shift >= 64 ? 0 : (m >> shift) / kPow5[s];
+      return true;
+    }
+    if (bits + e > 64) return false;
+    q = ((m << e) >> s) / kPow5[s];
+    return true;
+  }
+  if (s < 0 && -s <= kFastPow && bits + std::bit_width(kPow5[-s]) <= 64) {
+    const uint64_t n = m * kPow5[-s];
+    const int64_t shift = e - s;
+    if (shift < 0) {
+      q = -shift >= 64 ? 0 : n >> -shift;
+      return true;
+    }
+    if (std::bit_width(n) + shift > 64) return false;
+    q = n << shift;
+    return true;
+  }
+  return false;
+}
+
+// Rounds `q`, the magnitude truncated to precision + 1 digits below 10^exponent: the rest is
+// below half exactly when the last digit of the truncated value is below 5.
+Digits KeepDigits(uint64_t q, int64_t exponent, int precision) {
+  const bool up = q % 10 >= 5;
+  uint64_t kept = q / 10 + (up ? 1 : 0);
+  if (kept == kPow10[precision]) {
+    kept = kPow10[precision - 1];
+    ++exponent;
+  }
+  int count = precision;
+  while (kept % 10 == 0 && count > 1) {
+    kept /= 10;
+    --count;
+  }
+  return {kept, count, static_cast<int>(exponent)};
+}
 
 // Where long double is a plain double, the double functions give the same results and do not
 // depend on the C library's long double entry points matching the compiler's type.
@@ -166,34 +246,9 @@ uint64_t LeadingDigits(const Limbs& limbs, int64_t e, int64_t& exponent, int cou
   return n.Low64();
 }
 
-// The digits of M * 2^(b - 64), M given as limbs.
-Digits DigitsOfLimbs(const Limbs& limbs, int64_t b, int precision) {
-  // The magnitude lies in [2^(b-1), 2^b); this guess at the decimal exponent is exact or one
-  // short.
-  int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
-  const uint64_t q = LeadingDigits(limbs, b - 32 * kSignificandLimbs, exponent, precision + 1);
-  return KeepDigits(q, exponent, precision);
-}
-
 }  // namespace
 
-Digits digits_detail::DigitsOfFloatFarFromOne(uint64_t m, int width, int64_t b, int precision) {
-  const uint64_t top = m << (64 - width);
-  Limbs limbs{};
-  limbs[0] = static_cast<uint32_t>(top >> 32);
-  limbs[1] = static_cast<uint32_t>(top);
-  return DigitsOfLimbs(limbs, b, precision);
-}
-
 Digits RoundedDigits(long double magnitude, int precision) {
-  // Most values written are floats widened (totals of float cells): their own bits give the
-  // same digits without limbs.
-  const float narrow = static_cast<float>(magnitude);
-  if (narrow == magnitude) return RoundedDigits(narrow, precision);
-  return digits_detail::RoundedDigitsByLimbs(magnitude, precision);
-}
-
-Digits digits_detail::RoundedDigitsByLimbs(long double magnitude, int precision) {
   // frexp gives [0.5, 1); each step lifts the next 32 bits above the point, exactly.
   int binaryExponent = 0;
   long double rest = Frexp(magnitude, &binaryExponent);
@@ -203,7 +258,24 @@ Digits digits_detail::RoundedDigitsByLimbs(long double magnitude, int precision)
     limb = static_cast<uint32_t>(rest);
     rest -= limb;
   }
-  return DigitsOfLimbs(limbs, binaryExponent, precision);
+  // The magnitude lies in [2^(b-1), 2^b); this guess at the decimal exponent is exact or one
+  // short.
+  const int64_t b = binaryExponent;
+  int64_t exponent = (((b - 1) * 646456993) >> 31) + 1;
+  const uint64_t q = LeadingDigits(limbs, b - 32 * kSignificandLimbs, exponent, precision + 1);
+  return KeepDigits(q, exponent, precision);
+}
+
+bool ExactValue(uint64_t mantissa, int64_t count, int64_t power, long double& value) {
+  if (power > kExactPow10 && count + (power - kExactPow10) <= kFastDigits) {
+    mantissa *= kPow10[power - kExactPow10];
+    power = kExactPow10;
+  }
+  if (power < -kExactPow10 || power > kExactPow10) return false;
+  if (kSignificandBits < 64 && std::bit_width(mantissa) > kSignificandBits) return false;
+  const long double m = static_cast<long double>(mantissa);
+  value = power >= 0 ? m * kPow10Long[power] : m / kPow10Long[-power];
+  return true;
 }
 
 long double ReadDecimal(const char* text) {

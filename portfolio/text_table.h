@@ -1,11 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringView>
 #include <functional>
 #include <vector>
-
-#include "portfolio/text_block.h"
 
 namespace pelm {
 
@@ -36,14 +33,6 @@ class TextTable {
     if (listener_) listener_(column, row);
   }
 
-  // Allocates only when the text changes, and then seldom (TextBlock).
-  void SetCellText(int column, int row, QStringView text) {
-    QString& cell = cells_[Index(column, row)];
-    if (cell == text) return;
-    cell = texts_.Carve(text);
-    if (listener_) listener_(column, row);
-  }
-
   void SetListener(Listener listener) { listener_ = std::move(listener); }
 
   QString ColumnName(int column) const { return names_ ? names_(column) : QString(); }
@@ -56,8 +45,6 @@ class TextTable {
   std::vector<QString> cells_;
   ColumnNames names_;
   Listener listener_;
-  // A copy of the table starts a block of its own.
-  TextBlock texts_;
 };
 
 }  // namespace pelm

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "portfolio/errors.h"
-#include "portfolio/float_digits.h"
 
 namespace pelm {
 namespace {
@@ -353,28 +352,11 @@ TEST(NumberTextsTest, AmountIsTheGeneralTextWithItsTail) {
             expected.insert(power, QString(separator) + u'0');
           if (!expected.contains(separator)) expected += texts.DecimalTail();
           if (expected.at(expected.size() - 2) == separator) expected += u'0';
-          NumberBuffer buffer;
-          texts.WriteAmount(value, precision, buffer);
-          ASSERT_EQ(buffer.View(), expected)
+          ASSERT_EQ(texts.FormatAmount(value, precision), expected)
               << std::hexfloat << value << " at " << precision << " with " << delimiter;
-          if (buffer.ValueKnown()) {
-            ASSERT_EQ(buffer.Value(), texts.ParseNumber(expected));
-          }
         }
       }
     }
-  }
-}
-
-// With a Delimiter other than the separator an amount text can be unreadable: the writer then
-// does not claim to know its value.
-TEST(NumberTextsTest, AmountValueIsUnknownForAnUnreadableText) {
-  for (const char* delimiter : {";", ""}) {
-    const NumberTexts texts(QString::fromUtf8(delimiter));
-    NumberBuffer buffer;
-    texts.WriteAmount(5.375f, 5, buffer);
-    EXPECT_EQ(buffer.View(), u"5.375.00");
-    EXPECT_FALSE(buffer.ValueKnown()) << delimiter;
   }
 }
 
@@ -427,7 +409,6 @@ TEST(NumberTextsTest, TextsReadBackToTheRoundedValue) {
     wide.push_back(std::ldexp(static_cast<long double>(mantissa(random)), exponent2(random)));
   }
 
-  int known = 0;
   for (const char* delimiter : {",", "."}) {
     const NumberTexts texts(QString::fromUtf8(delimiter));
     for (const int precision : {3, 5}) {
@@ -437,88 +418,15 @@ TEST(NumberTextsTest, TextsReadBackToTheRoundedValue) {
         SCOPED_TRACE((general + " " + amount).toStdString());
         EXPECT_EQ(texts.ParseNumber(general), ReferenceRounding(value, precision));
         EXPECT_EQ(texts.ParseNumber(amount), texts.ParseNumber(general));
-        // Written into a buffer: the same text, and the value it reads as without reading it.
-        NumberBuffer buffer;
-        texts.WriteAmount(value, precision, buffer);
-        EXPECT_EQ(buffer.View(), amount);
-        if (buffer.ValueKnown()) {
-          EXPECT_EQ(buffer.Value(), texts.ParseNumber(amount));
-          ++known;
-        }
-        texts.WriteGeneralText(value, precision, buffer);
-        EXPECT_EQ(buffer.View(), general);
-        if (buffer.ValueKnown()) {
-          EXPECT_EQ(buffer.Value(), texts.ParseNumber(general));
-        }
       }
     }
   }
-  // Only values far from 1 (beyond the exactly held powers of ten) are left to reading.
-  EXPECT_GT(known, int(floats.size()) * 3);
   const NumberTexts texts;
   for (const int precision : {1, 5, 18}) {
     for (const long double value : wide) {
       const QString general = texts.GeneralText(value, precision);
       SCOPED_TRACE(general.toStdString());
       EXPECT_EQ(texts.ParseNumber(general), ReferenceRounding(value, precision));
-      NumberBuffer buffer;
-      texts.WriteGeneralText(value, precision, buffer);
-      if (buffer.ValueKnown()) {
-        EXPECT_EQ(buffer.Value(), texts.ParseNumber(general));
-      }
-    }
-  }
-}
-
-// A float's digits come from its own bits; the same float taken as a long double and split into
-// frexp limbs (the way of any other long double; one that is a float takes the float's way)
-// goes, far from 1, through wide integers. Both must give the same digits for every float:
-// random bit patterns (subnormals among them), powers of ten and their neighbours, and values
-// next to a half at the last kept digit.
-TEST(FloatDigitsTest, FloatPathMatchesTheLongDoublePath) {
-  std::mt19937_64 random(77);
-  std::vector<float> floats = {std::numeric_limits<float>::denorm_min(),
-                               std::numeric_limits<float>::min(),
-                               std::numeric_limits<float>::max()};
-  for (int i = 0; i < 4000; ++i) {
-    const float f = std::bit_cast<float>(static_cast<uint32_t>(random()) & 0x7FFFFFFF);
-    if (std::isfinite(f)) floats.push_back(f);
-  }
-  for (uint32_t subnormal = 1; subnormal < 0x800000; subnormal = subnormal * 3 + 1)
-    floats.push_back(std::bit_cast<float>(subnormal));
-  for (int e = -45; e <= 38; ++e) {
-    const float power = static_cast<float>(std::pow(10.0L, e));
-    if (!std::isfinite(power)) continue;
-    for (const float f : {power, std::nextafter(power, 0.0f),
-                          std::nextafter(power, std::numeric_limits<float>::infinity())})
-      floats.push_back(f);
-  }
-  // 1.5, 2.25, 12.345, ...: ties at some precision when the float holds them exactly, and
-  // their neighbours on either side.
-  for (int i = 0; i < 2000; ++i) {
-    const int digits = 1 + static_cast<int>(random() % 7);
-    const long double tie = (static_cast<long double>(random() % 100000) * 10 + 5) *
-                            std::pow(10.0L, static_cast<int>(random() % 50) - 25 - digits);
-    const float f = static_cast<float>(tie);
-    if (!std::isfinite(f)) continue;
-    for (const float g :
-         {f, std::nextafter(f, 0.0f), std::nextafter(f, std::numeric_limits<float>::infinity())})
-      floats.push_back(g);
-  }
-  // Halves, quarters, ...: exact ties at the precision of all their digits but the last.
-  for (int j = 1; j <= 24; ++j) {
-    for (int i = 0; i < 40; ++i)
-      floats.push_back(std::ldexp(static_cast<float>(2 * (random() % 4096) + 1), -j));
-  }
-  for (const float f : floats) {
-    if (f == 0) continue;  // a neighbour of the smallest: zero has no digits
-    for (int precision = 1; precision <= kMaxPrecision; ++precision) {
-      const Digits fast = RoundedDigits(f, precision);
-      const Digits wide = digits_detail::RoundedDigitsByLimbs(f, precision);
-      ASSERT_TRUE(fast.value == wide.value && fast.count == wide.count &&
-                  fast.exponent == wide.exponent)
-          << std::hexfloat << f << " at " << precision << ": " << fast.value << "/" << fast.exponent
-          << " against " << wide.value << "/" << wide.exponent;
     }
   }
 }

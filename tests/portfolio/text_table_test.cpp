@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -29,35 +28,6 @@ TEST(TextTable, ACopyKeepsTheCellsButNotTheListener) {
   original.PelmGrid.SetCell(0, 1, QStringLiteral("Oil"));
   EXPECT_EQ(heard.back(), std::make_pair(0, 1));
   static_assert(!std::is_copy_assignable_v<TextTable>);
-}
-
-// Written texts share their storage: each still reads as itself, ends where it should, survives
-// its table and its neighbours, and changes only as a copy.
-TEST(TextTable, WrittenTextsStayTheirOwn) {
-  auto table = std::make_unique<TextTable>(3, 40);
-  std::vector<QString> written;
-  for (int i = 0; i < 120; ++i) {
-    // Lengths from 0 to 80, so that blocks fill up and long texts go their own way.
-    const QString text = QString(i % 81, QLatin1Char('a' + i % 26)) + QString::number(i);
-    table->SetCellText(i % 3, i / 3, text);
-    written.push_back(text);
-  }
-  std::vector<QString> kept;
-  for (int i = 0; i < 120; ++i) kept.push_back(table->Cell(i % 3, i / 3));
-
-  kept[5].append(QStringLiteral("+"));
-  kept[6].prepend(QStringLiteral("-"));
-  table->SetCellText(1, 1, QStringLiteral("1,5"));
-  table->SetCellText(0, 2, QStringView(u"2,25"));
-  table.reset();
-
-  EXPECT_EQ(kept[5], written[5] + QStringLiteral("+"));
-  EXPECT_EQ(kept[6], QStringLiteral("-") + written[6]);
-  for (int i = 0; i < 120; ++i) {
-    if (i == 5 || i == 6) continue;
-    EXPECT_EQ(kept[i], written[i]) << i;
-    EXPECT_EQ(kept[i].utf16()[kept[i].size()], 0) << i;
-  }
 }
 
 }  // namespace
