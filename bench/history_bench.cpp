@@ -9,12 +9,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "charts/history_chart.h"
@@ -81,22 +79,14 @@ class SnapshotFolder {
       }
     }
     now_ = start.addDays(7 * count);
-    written_ = std::chrono::steady_clock::now();
   }
   const QString& Folder() const { return folder_; }
   const QDateTime& Now() const { return now_; }
-
-  // The history keeps what it read only of files left alone for two seconds (their change time
-  // is when the folder was made): a second showing is measured once they are.
-  void WaitSettled() const {
-    std::this_thread::sleep_until(written_ + std::chrono::milliseconds(2100));
-  }
 
  private:
   QTemporaryDir dir_;
   QString folder_;
   QDateTime now_;
-  std::chrono::steady_clock::time_point written_;
 };
 
 const SnapshotFolder& FolderOf(int count) {
@@ -106,13 +96,10 @@ const SnapshotFolder& FolderOf(int count) {
   return *folder;
 }
 
-// Every file read, as at the first showing.
+// Every file read, as at each showing.
 void BM_ReadSnapshotHistory(benchmark::State& state) {
   const SnapshotFolder& folder = FolderOf(int(state.range(0)));
   for (auto _ : state) {
-    state.PauseTiming();
-    ForgetReadSnapshots();
-    state.ResumeTiming();
     const SnapshotHistory history = ReadSnapshotHistory(folder.Folder());
     if (history.Samples.size() != size_t(state.range(0))) state.SkipWithError("snapshots lost");
     benchmark::DoNotOptimize(history);
@@ -121,9 +108,8 @@ void BM_ReadSnapshotHistory(benchmark::State& state) {
 BENCHMARK(BM_ReadSnapshotHistory)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // From the click to the picture: the snapshots read, "now" recalculated, the chart laid out and
-// painted at its size in the window. The first showing reads every file; a second one finds the
-// files unchanged.
-void HistoryDrawn(benchmark::State& state, bool first) {
+// painted at its size in the window.
+void BM_HistoryFirstShowing(benchmark::State& state) {
   const SnapshotFolder& folder = FolderOf(int(state.range(0)));
   const Portfolio window = FullPortfolio();
   HistoryChart chart;
@@ -132,32 +118,13 @@ void HistoryDrawn(benchmark::State& state, bool first) {
   chart.setFont(font);
   chart.resize(447, 335);
   QImage image(chart.size(), QImage::Format_RGB32);
-  ForgetReadSnapshots();
-  if (!first) {
-    folder.WaitSettled();
-    ReadSnapshotHistory(folder.Folder());
-  }
   for (auto _ : state) {
-    if (first) {
-      state.PauseTiming();
-      ForgetReadSnapshots();
-      state.ResumeTiming();
-    }
     chart.SetData(ReadHistoryChart(folder.Folder(), window, folder.Now()));
     chart.render(&image);
     benchmark::DoNotOptimize(image.bits());
   }
 }
-
-void BM_HistoryFirstShowing(benchmark::State& state) {
-  HistoryDrawn(state, true);
-}
 BENCHMARK(BM_HistoryFirstShowing)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-void BM_HistorySecondShowing(benchmark::State& state) {
-  HistoryDrawn(state, false);
-}
-BENCHMARK(BM_HistorySecondShowing)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pelm

@@ -39,15 +39,6 @@ struct SnapshotHistory {
 // history. `stop` (may be null) is looked at between files: once true, reading ends early.
 SnapshotHistory ReadSnapshotHistory(const QString& folder, const std::atomic<bool>* stop = nullptr);
 
-// Snapshots already read are not read again while their files stay as they were, nor their
-// names converted to times again while the time zone stays; this forgets them all (for measuring
-// a first showing).
-void ForgetReadSnapshots();
-
-// The wall clock, in nanoseconds since 1970, that tells whether a file was left alone long enough
-// for what it gave to be kept. Tests move it on; the program never changes it.
-extern qint64 (*historyClock)();
-
 // What a snapshot taken at `now` would hold: a copy of the portfolio recalculated in memory.
 // Throws PelmError when the recalculation fails; the portfolio itself is not changed.
 HistorySample CurrentSample(const Portfolio& portfolio, const QDateTime& now);

@@ -304,80 +304,10 @@ TEST(SnapshotHistory, ManySnapshotsComeInTimeOrder) {
   }
 }
 
-// A snapshot already read is kept while its file stays as it was; one rewritten since, even to the
-// same size and with an old time, is read again, and so is one that went away. A file changed
-// within the last seconds is read every time: a change within the same tick of the file system's
-// clock would not show.
-TEST(SnapshotHistory, ASnapshotChangedSinceTheLastShowingIsReadAgain) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath("Shortcut 2024-01-01 [09-00].ini");
-  static QByteArray watched;
-  static int opened;
-  watched = QFile::encodeName(path);
-  opened = 0;
-  fileCalls.open = [](const char* name, int flags, mode_t mode) {
-    if (watched == name) ++opened;
-    return RealFileCalls().open(name, flags, mode);
-  };
-  const QDateTime now = QDateTime::currentDateTime();
-  const auto write = [&](const char* wallet, const QDateTime& modified) {
-    // Past a tick of the file system's clock, which the history's waiting covers otherwise.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    WriteFile(path, QByteArray("[Currency]\r\nKeeperRemain=") + wallet + "\r\n");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
-  };
-  // Beside it one skipped whether read or kept.
-  WriteFile(dir.filePath("Shortcut 2024-01-02 [09-00].ini"), "garbage\r\n");
-  const auto wallet = [&] {
-    const SnapshotHistory history = ReadSnapshotHistory(dir.path());
-    EXPECT_EQ(history.Skipped.size(), 1u);
-    for (const SkippedSnapshot& skipped : history.Skipped)
-      EXPECT_EQ(skipped.Reason, QStringLiteral("в файле нет данных портфеля"));
-    return history.Samples.empty() ? -1.0L : history.Samples.front().FullTotalCurrency;
-  };
-  const auto realClock = historyClock;
-  const auto laterBy = [](qint64 ns) {
-    static qint64 shift;
-    shift = ns;
-    historyClock = [] { return QDateTime::currentMSecsSinceEpoch() * 1'000'000 + shift; };
-  };
-  struct Step {
-    const char* rewrite;  // the wallet written first, if any
-    int monthsOld;        // its modification time
-    bool settled;         // whether the clock says the file was left alone for long
-    long double wallet;
-    int reads;
-  };
-  const Step steps[] = {
-      {"100", 1, false, 100, 1},  {nullptr, 0, false, 100, 1},  // too fresh to keep
-      {nullptr, 0, true, 100, 1}, {nullptr, 0, true, 100, 0},   // kept
-      {"200", 1, true, 200, 1},  // the same size and time: only the change time tells
-      {nullptr, 0, true, 200, 0}, {"300", 2, true, 300, 1},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(double(step.wallet));
-    if (step.rewrite) write(step.rewrite, now.addMonths(-step.monthsOld));
-    laterBy(step.settled ? 3'600'000'000'000 : 0);
-    opened = 0;
-    EXPECT_EQ(wallet(), step.wallet);
-    EXPECT_EQ(opened, step.reads);
-  }
-  ASSERT_TRUE(QFile::remove(path));
-  EXPECT_EQ(wallet(), -1);
-  fileCalls = RealFileCalls();
-  historyClock = realClock;
-}
-
 // Snapshots taken or removed since the last showing, among others that are kept.
 TEST(SnapshotHistory, SnapshotsAddedOrRemovedSinceTheLastShowingCount) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  // Every file counts as left alone long enough for what it gave to be kept.
-  const auto realClock = historyClock;
-  historyClock = [] { return QDateTime::currentMSecsSinceEpoch() * 1'000'000 + 3'600'000'000'000; };
   const auto path = [&](int day) {
     return dir.filePath(
         QStringLiteral("Shortcut 2024-03-%1 [09-00].ini").arg(day, 2, 10, QLatin1Char('0')));
@@ -416,7 +346,6 @@ TEST(SnapshotHistory, SnapshotsAddedOrRemovedSinceTheLastShowingCount) {
     EXPECT_EQ(days(), expected);
     EXPECT_EQ(days(), expected);
   }
-  historyClock = realClock;
 }
 
 // The time a snapshot's name stands for follows the time zone, changed between two showings.
