@@ -216,6 +216,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::FormDestroy(bool mayAsk) {
   startSavePending_ = false;
+  // A paste still being read never showed: the close neither waits for it nor saves it.
+  table_->CancelPastes();
   if (!mayAsk) {
     // Nobody is there to answer: save what can be saved, say on the error stream what could
     // not be, and end.

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QTableView>
 #include <QUndoStack>
 #include <algorithm>
+#include <memory>
 
 #include "app/environment.h"
 #include "app/grid_model.h"
@@ -59,7 +61,60 @@ bool InSelection(const QTableView* grid, int column, int row) {
   return !selection->hasSelection() || selection->isSelected(grid->model()->index(row, column));
 }
 
+QString NotPasted(const QStringList& reasons) {
+  return QStringLiteral("Блок не вставлен, таблица не изменилась.\n") + reasons.join(u'\n');
+}
+
+// A clipboard text up to this size is read at once: well under a millisecond.
+constexpr qsizetype kReadInline = 64 * 1024;
+
 }  // namespace
+
+// A paste on its way: what it reads, copied from the window, as it may be read on another
+// thread; where it lands; and once read, the cells as they will be stored or why nothing is.
+struct TableActions::Reading {
+  quint64 paste = 0;
+  int column = 0;
+  int row = 0;
+  QString data;
+  bool html = false;
+  TableColumns columns;
+  QStringList columnNames;
+  NumberTexts texts;
+
+  CellBlock cells;
+  QString refusal;
+
+  void Read(const std::stop_token& stop) {
+    try {
+      cells = html ? BlockFromHtml(data, stop) : BlockFromText(data, stop);
+    } catch (const BlockTooLargeError& e) {
+      refusal = NotPasted({e.Message()});
+      return;
+    }
+    data.clear();
+    for (qsizetype r = 0; r < cells.size(); ++r) {
+      QStringList& cellsOfRow = cells[r];
+      for (qsizetype c = 0; c < cellsOfRow.size(); ++c) {
+        if (stop.stop_requested()) return;
+        const qsizetype at = column + c;
+        QString& text = cellsOfRow[c];
+        if (at < columns.number.size() && columns.number[at]) text = CleanPastedNumber(text, texts);
+        text = StorableTextValidator::Clean(text);
+        // Refused whole, never cut: the cell keeps what it had.
+        if (text.size() > kMaxTextLength) {
+          refusal = NotPasted({QStringLiteral("Текст для столбца %1, строки %2 длиннее %3 знаков: "
+                                              "столько в ячейку не помещается.")
+                                   .arg(Quoted(columnNames.value(at)))
+                                   .arg(row + r + 1)
+                                   .arg(QLocale(QLocale::Russian).toString(kMaxTextLength))});
+          cells.clear();
+          return;
+        }
+      }
+    }
+  }
+};
 
 QString PasteRefusal(const TableColumns& columns, const QStringList& columnNames, int rows,
                      int column, int row, int blockColumns, int blockRows) {
@@ -94,7 +149,7 @@ QString PasteRefusal(const TableColumns& columns, const QStringList& columnNames
                        .arg(tableColumns - column));
   }
   if (reasons.isEmpty()) return {};
-  return QStringLiteral("Блок не вставлен, таблица не изменилась.\n") + reasons.join(u'\n');
+  return NotPasted(reasons);
 }
 
 QStringList PelmColumnNames() {
@@ -129,7 +184,8 @@ TableActions::TableActions(TableEditing editing, QAction* undo, QAction* redo, Q
   const Entry entries[] = {
       {QStringLiteral("Копировать"), QKeySequence::keyBindings(QKeySequence::Copy),
        &TableActions::Copy},
-      {QStringLiteral("Вставить"), QKeySequence::keyBindings(QKeySequence::Paste), nullptr},
+      {QStringLiteral("Вставить"), QKeySequence::keyBindings(QKeySequence::Paste),
+       &TableActions::Paste},
       {QStringLiteral("Очистить"), {QKeySequence(Qt::Key_Delete)}, &TableActions::Clear},
   };
   for (const Entry& entry : entries) {
@@ -137,11 +193,7 @@ TableActions::TableActions(TableEditing editing, QAction* undo, QAction* redo, Q
     action->setShortcuts(entry.keys);
     // Only while the grid itself has the focus: an open cell editor keeps its own keys.
     action->setShortcutContext(Qt::WidgetShortcut);
-    if (entry.run) {
-      connect(action, &QAction::triggered, this, entry.run);
-    } else {
-      connect(action, &QAction::triggered, this, [this] { Paste(); });
-    }
+    connect(action, &QAction::triggered, this, entry.run);
     e_.grid->addAction(action);
     menu_.append(action);
   }
@@ -191,36 +243,63 @@ void TableActions::Copy() {
   QGuiApplication::clipboard()->setMimeData(mime);
 }
 
-bool TableActions::Paste() {
+void TableActions::Paste() {
   if (e_.commitEdits) e_.commitEdits();
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-  if (!mime) return false;
-  CellBlock block;
-  if (mime->hasText()) {
-    block = BlockFromText(mime->text());
-  } else if (mime->hasHtml()) {
-    block = BlockFromHtml(mime->html());
-  }
-  if (block.isEmpty() || block[0].isEmpty()) return false;
-
+  if (!mime || !(mime->hasText() || mime->hasHtml())) return;
+  auto reading = std::make_shared<Reading>();
+  reading->html = !mime->hasText();
+  reading->data = reading->html ? mime->html() : mime->text();
   QModelIndex current = e_.grid->currentIndex();
   if (!current.isValid()) current = e_.grid->model()->index(0, 0);
+  reading->paste = ++pastes_;
+  reading->column = current.column();
+  reading->row = current.row();
+  reading->columns = e_.columns;
+  reading->columnNames = e_.columnNames;
+  reading->texts = *e_.texts;
+
+  if (reading->data.size() <= kReadInline) {
+    reader_ = {};
+    reading->Read({});
+    Land(*reading);
+    return;
+  }
+  reader_ = std::jthread([this, reading](std::stop_token stop) {
+    reading->Read(stop);
+    if (stop.stop_requested()) return;
+    QMetaObject::invokeMethod(
+        this, [this, reading] { Land(*reading); }, Qt::QueuedConnection);
+  });
+}
+
+void TableActions::CancelPaste() {
+  ++pastes_;
+  reader_ = {};
+}
+
+void TableActions::Land(const Reading& reading) {
+  if (reading.paste != pastes_) return;
+  if (!reading.refusal.isEmpty()) {
+    e_.boxes->ShowMessage(AppTitle(), reading.refusal);
+    return;
+  }
+  const CellBlock& block = reading.cells;
   const int blockRows = static_cast<int>(block.size());
-  const int blockColumns = static_cast<int>(block[0].size());
+  const int blockColumns = static_cast<int>(BlockWidth(block));
+  if (blockColumns == 0) return;
   const QString refusal = PasteRefusal(e_.columns, e_.columnNames, e_.table->RowCount(),
-                                       current.column(), current.row(), blockColumns, blockRows);
+                                       reading.column, reading.row, blockColumns, blockRows);
   if (!refusal.isEmpty()) {
     e_.boxes->ShowMessage(AppTitle(), refusal);
-    return false;
+    return;
   }
 
+  // A short row of a ragged block covers only its own cells.
   QList<CellChange> changes;
   for (int r = 0; r < blockRows; ++r) {
-    for (int c = 0; c < blockColumns; ++c) {
-      const int column = current.column() + c;
-      QString text = block[r][c];
-      if (e_.columns.number[column]) text = CleanPastedNumber(text, *e_.texts);
-      changes.append({column, current.row() + r, {}, StorableTextValidator::Clean(text)});
+    for (int c = 0; c < block[r].size(); ++c) {
+      changes.append({reading.column + c, reading.row + r, {}, block[r][c]});
     }
   }
   if (auto step = MakeSetCells(*e_.table, std::move(changes), QStringLiteral("Вставка"))) {
@@ -229,10 +308,9 @@ bool TableActions::Paste() {
   // The pasted range stays selected, as in a spreadsheet.
   const QAbstractItemModel* model = e_.grid->model();
   e_.grid->selectionModel()->select(
-      QItemSelection(current, model->index(current.row() + blockRows - 1,
-                                           current.column() + blockColumns - 1)),
+      QItemSelection(model->index(reading.row, reading.column),
+                     model->index(reading.row + blockRows - 1, reading.column + blockColumns - 1)),
       QItemSelectionModel::ClearAndSelect);
-  return true;
 }
 
 void TableActions::Clear() {

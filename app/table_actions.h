@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "portfolio/clipboard_block.h"
 #include "portfolio/number_text.h"
@@ -21,7 +22,8 @@ namespace pelm {
 class MessageBoxes;
 
 // Where a block would land with its top-left corner at (column, row): empty when it fits the
-// typed columns, else the text of the box that says which cells are in the way.
+// typed columns, else the text of the box that says which cells are in the way. A ragged block
+// is as wide as its longest row.
 QString PasteRefusal(const TableColumns& columns, const QStringList& columnNames, int rows,
                      int column, int row, int blockColumns, int blockRows);
 
@@ -53,8 +55,11 @@ class TableActions : public QObject {
 
   // The selected range as text and as HTML, the cell texts as shown.
   void Copy();
-  // The clipboard's block at the current cell; false when nothing was pasted.
-  bool Paste();
+  // The clipboard's block at the current cell. A large one is read on a thread of its own, so
+  // the window answers meanwhile, and lands when it is read; a newer paste or CancelPaste drops
+  // a reading that has not landed.
+  void Paste();
+  void CancelPaste();
   // The typed cells of the selection, in one step.
   void Clear();
 
@@ -63,8 +68,13 @@ class TableActions : public QObject {
   QMenu* BuildMenu(QWidget* parent) const;
 
  private:
+  struct Reading;
+  void Land(const Reading& reading);
+
   TableEditing e_;
   QList<QAction*> menu_;
+  quint64 pastes_ = 0;   // the latest paste; a reading for an earlier one does not land
+  std::jthread reader_;  // last: it stops and is joined before anything else goes
 };
 
 }  // namespace pelm

@@ -180,6 +180,12 @@ void TableView::SayTooLong() {
   guard_([] { throw PelmError(TooLongText()); });
 }
 
+void TableView::CancelPastes() {
+  for (TableActions* actions : {holdingsActions_, dividendActions_}) {
+    if (actions) actions->CancelPaste();
+  }
+}
+
 void TableView::Undo() {
   CommitEdits();
   undo_.undo();

@@ -73,6 +73,8 @@ class TableView : public QObject, private DetailPanelView {
   // Copy, paste and clear on each grid, and their context menus, where other features add
   // their entries.
   TableActions& HoldingsActions() const { return *holdingsActions_; }
+  // Drops the pastes still being read, at once: the window is closing.
+  void CancelPastes();
   // Every change to a typed cell, the wallet and the note, one step per edit; a recalculation
   // is no step.
   QUndoStack& UndoStack() { return undo_; }

@@ -57,12 +57,14 @@ QString DropDigitGroups(const QString& text) {
   while (i < n && text[i] == u' ') ++i;
   if (i != n) return text;
 
-  // Trailing blanks stay: they may be group marks only between digits.
-  QString out = text;
-  for (qsizetype k = out.size() - 1; k > first; --k) {
-    if (out[k] == mark && IsDigit(out[k - 1]) && k + 1 < out.size() && IsDigit(out[k + 1])) {
-      out.remove(k, 1);
-    }
+  // Trailing blanks stay: they may be group marks only between digits. One pass, however many
+  // groups there are.
+  QString out;
+  out.reserve(n);
+  for (qsizetype k = 0; k < n; ++k) {
+    const bool group =
+        k > first && text[k] == mark && IsDigit(text[k - 1]) && k + 1 < n && IsDigit(text[k + 1]);
+    if (!group) out += text[k];
   }
   return out;
 }

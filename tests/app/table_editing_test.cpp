@@ -1,10 +1,13 @@
 // Range copy and paste, clearing, undo and redo in the two tables, by key, as a user works.
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 
+#include "app/grid_model.h"
 #include "form_fixture.h"
 #include "portfolio/clipboard_block.h"
 #include "portfolio/ini_file.h"
@@ -139,6 +142,109 @@ TEST_F(TableEditingTest, BlockThatDoesNotFitPastesNothing) {
     EXPECT_TRUE(boxes->messages[0].second.contains(QString::fromUtf8(c.says)))
         << boxes->messages[0].second.toStdString();
   }
+}
+
+// A short row of a ragged block leaves the cells beside it alone, and the save goes on as usual.
+TEST_F(TableEditingTest, RaggedBlockChangesOnlyTheCellsItCovers) {
+  PutOnClipboard(QStringLiteral("X\t5\nY"));
+  PasteAt(ui().PelmGrid, 0, 2);
+  EXPECT_EQ(Cell(Pelm::Name, 2) + u'|' + Cell(Pelm::Number, 2), "X|5");
+  EXPECT_EQ(Cell(Pelm::Name, 3) + u'|' + Cell(Pelm::Number, 3), "Y|3");
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(boxes->errors.empty());
+  EXPECT_TRUE(FileText().contains(QStringLiteral("3name=Y\r\n3number=3\r\n")));
+}
+
+// What a page or another program can put on the clipboard: each paste leaves the window
+// answering (no event waits 100 ms) and is refused whole, the table as it was, or pasted as
+// the rules say.
+TEST_F(TableEditingTest, HostilePastesKeepTheWindowAnswering) {
+  constexpr qsizetype kMb = 1024 * 1024;
+  const auto html = [](const QString& cell) {
+    return QStringLiteral("<table><tr><td>") + cell + QStringLiteral("</td></tr></table>");
+  };
+  struct Case {
+    const char* name;
+    QString data;
+    bool html;
+    int column;
+    const char* says;     // the refusal's words, or empty when it is pasted
+    QString pasted = {};  // then the cell's new text
+  };
+  const Case cases[] = {
+      {"1 MB of & in one cell", html(QString(kMaxTextLength, u'&')), true, Pelm::Name, "",
+       QString(kMaxTextLength, u'&')},
+      {"4 MB of nested tables",
+       QStringLiteral("<table><tr><td>").repeated(4 * kMb / 15) + QStringLiteral("x"), true,
+       Pelm::Name, "", QStringLiteral("x")},
+      {"4 MB of digit groups", QStringLiteral("1") + QStringLiteral(" 234").repeated(kMb), false,
+       Pelm::Number, "«к-во», строки 2 длиннее"},
+      {"a million-column span",
+       QStringLiteral("<table><tr><td colspan=1000000>x</td></tr></table>"), true, Pelm::Name,
+       "столбцов"},
+      {"50 MB of line breaks", QString(50 * kMb, u'\n'), false, Pelm::Name, "знаков"},
+      {"20,000 rows", QStringLiteral("x\n").repeated(20'000), false, Pelm::Name, "строк"},
+      {"a 10 MB note", QString(10 * kMb, u'n'), false, Pelm::Note,
+       "«примечание», строки 2 длиннее"},
+      {"a 50 MB name", QString(50 * kMb, u'N'), false, Pelm::Name, "знаков"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextTable before = Data().PelmGrid;
+    boxes->messages.clear();
+    PutOnClipboard(c.html ? QString() : c.data, c.html ? c.data : QString());
+    Select(ui().PelmGrid, c.column, 1, c.column, 1);
+
+    QElapsedTimer sinceTick;
+    qint64 longestWait = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { longestWait = std::max(longestWait, sinceTick.restart()); });
+    QElapsedTimer key;
+    key.start();
+    sinceTick.start();
+    ticks.start();
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_LT(key.elapsed(), 100) << "the key press itself";
+    const bool refused = *c.says != 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return refused ? !boxes->messages.empty() : Cell(c.column, 1) == c.pasted; },
+        30'000));
+    QTest::qWait(20);  // the frames after it
+    ticks.stop();
+    EXPECT_LT(longestWait, 100);
+
+    if (refused) {
+      ASSERT_EQ(boxes->messages.size(), 1u);
+      const QString& said = boxes->messages[0].second;
+      EXPECT_TRUE(said.startsWith(QStringLiteral("Блок не вставлен, таблица не изменилась.\n")));
+      EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+      for (int row = 0; row < Pelm::kRows; ++row)
+        for (int column = 0; column < Pelm::kColumns; ++column)
+          ASSERT_EQ(Cell(column, row), before.Cell(column, row)) << column << "," << row;
+    } else {
+      EXPECT_TRUE(boxes->messages.empty());
+      Undo();
+      EXPECT_EQ(Cell(c.column, 1), before.Cell(c.column, 1));
+    }
+  }
+}
+
+// Closing while a large block is still being read neither waits for the reading nor lets the
+// block land afterwards.
+TEST_F(TableEditingTest, ACloseDuringAPasteEndsPromptly) {
+  const QString before = Cell(Pelm::Name, 1);
+  PutOnClipboard(QString(), QStringLiteral("<table><tr><td>").repeated(kMaxBlockText / 16) +
+                                QStringLiteral("x"));
+  PasteAt(ui().PelmGrid, 0, 1);
+  QElapsedTimer close;
+  close.start();
+  form->close();
+  EXPECT_LT(close.elapsed(), 500);
+  QTest::qWait(1000);
+  EXPECT_EQ(Cell(Pelm::Name, 1), before);
+  EXPECT_FALSE(FileText().contains(QStringLiteral("1name=x")));
 }
 
 // Each kind of change is one step back with Ctrl+Z and forward again with Ctrl+Y or

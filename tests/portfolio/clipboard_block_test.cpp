@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <stop_token>
 #include <string>
 
 #include "file_test_support.h"
@@ -80,7 +82,9 @@ TEST(ClipboardBlock, TextEdgeCases) {
       {"a\t\n", Block({{"a", ""}})},
       {"a\t", Block({{"a", ""}})},
       {"a\rb\r", Block({{"a"}, {"b"}})},
-      {"a\tb\nc\n", Block({{"a", "b"}, {"c", ""}})},
+      // A short row covers its own cells only.
+      {"a\tb\nc\n", Block({{"a", "b"}, {"c"}})},
+      {"X\t5\nY", Block({{"X", "5"}, {"Y"}})},
       {"\"x\ty\"\tz\r\n", Block({{"x\ty", "z"}})},
       {"\"\"\"\"\n", Block({{"\""}})},
       // A quote that never closes is a character, as is one inside a cell.
@@ -119,7 +123,8 @@ TEST(ClipboardBlock, HtmlEdgeCases) {
       {"<p>no table here</p>", {}},
       {"<table><tr><th>a</th><td>b</td></tr></table>", Block({{"a", "b"}})},
       // Unclosed cells and rows close at the next one.
-      {"<table><tr><td>a<td>b<tr><td>c</table>", Block({{"a", "b"}, {"c", ""}})},
+      {"<table><tr><td>a<td>b<tr><td>c</table>", Block({{"a", "b"}, {"c"}})},
+      {"<table><tr><td>&#32;&#32;a&#32;</td></tr></table>", Block({{"a"}})},
       {"<table><tr><td title='x>y'>a</td></tr></table>", Block({{"a"}})},
       {"<TABLE><TR><TD COLSPAN=\"3\">a</TD><TD>b</TD></TR></TABLE>", Block({{"a", "", "", "b"}})},
       {"<table><tr><td>&#8381;&#x20BD &bogus; &amp</td></tr></table>",
@@ -131,6 +136,99 @@ TEST(ClipboardBlock, HtmlEdgeCases) {
     SCOPED_TRACE(c.html);
     EXPECT_EQ(BlockFromHtml(Utf8(c.html)), c.cells);
   }
+}
+
+// A block past what the tables could take is refused whole, with the limit it broke; one at
+// the limits is read.
+TEST(ClipboardBlock, BlocksPastTheLimitsAreRefused) {
+  const QString row = QStringLiteral("x\n");
+  const QString wide = QStringLiteral("x\t").repeated(kMaxBlockColumns - 1) + row;
+  struct Case {
+    const char* name;
+    QString data;
+    bool html;
+    const char* says;  // empty when the block is read
+  };
+  const Case cases[] = {
+      {"rows at the limit", row.repeated(kMaxBlockRows), false, ""},
+      {"a row too many", row.repeated(kMaxBlockRows + 1), false, "строк"},
+      {"columns at the limit", wide, false, ""},
+      {"a column too many", QStringLiteral("x\t") + wide, false, "столбцов"},
+      {"text too long", QString(kMaxBlockText + 1, u'x'), false, "знаков"},
+      {"html too long", QString(kMaxBlockText + 1, u' '), true, "знаков"},
+      {"span at the limit",
+       QStringLiteral("<table><tr><td colspan=%1>x</td></tr></table>").arg(kMaxBlockColumns), true,
+       ""},
+      {"a million-column span",
+       QStringLiteral("<table><tr><td colspan=1000000>x</td></tr></table>"), true, "столбцов"},
+      {"spans adding up",
+       QStringLiteral("<table><tr>") + QStringLiteral("<td colspan=9>x</td>").repeated(8), true,
+       "столбцов"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString said;
+    CellBlock block;
+    try {
+      block = c.html ? BlockFromHtml(c.data) : BlockFromText(c.data);
+    } catch (const BlockTooLargeError& e) {
+      said = e.Message();
+    }
+    if (*c.says == 0) {
+      EXPECT_EQ(said, QString());
+      EXPECT_FALSE(block.isEmpty());
+    } else {
+      EXPECT_TRUE(said.startsWith(QStringLiteral("Блок больше, чем могут вместить таблицы")));
+      EXPECT_TRUE(said.contains(Utf8(c.says))) << said.toStdString();
+    }
+  }
+}
+
+// Hostile clipboard contents: each is read in time proportional to its size, far under a
+// second (it was minutes when a reader searched or copied the rest of the text at every step).
+TEST(ClipboardBlock, HostileBlocksAreReadInLinearTime) {
+  constexpr qsizetype kMb = 1024 * 1024;
+  const auto html = [](const QString& cell) {
+    return QStringLiteral("<table><tr><td>") + cell + QStringLiteral("</td></tr></table>");
+  };
+  struct Case {
+    const char* name;
+    QString data;
+    bool html;
+  };
+  const Case cases[] = {
+      {"ampersands", html(QString(kMb, u'&')), true},
+      {"broken references", html(QStringLiteral("&#x&a").repeated(kMb / 5)), true},
+      {"nested tables", QStringLiteral("<table><tr><td>").repeated(4 * kMb / 15), true},
+      {"comment openings", html(QStringLiteral("<!-").repeated(kMb)), true},
+      {"unclosed tags", html(QStringLiteral("<a b='").repeated(kMb / 6)), true},
+      {"spaces by reference", html(QStringLiteral("&#32;").repeated(kMb / 5)), true},
+      {"digit groups", QStringLiteral("1") + QStringLiteral(" 234").repeated(kMb), false},
+      {"unclosed quotes", QStringLiteral("\"\t").repeated(kMb), false},
+      {"quote pairs", QStringLiteral("\"").repeated(4 * kMb), false},
+  };
+  const NumberTexts texts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+      const CellBlock block = c.html ? BlockFromHtml(c.data) : BlockFromText(c.data);
+      for (const QStringList& row : block) {
+        for (const QString& cell : row) CleanPastedNumber(cell, texts);
+      }
+    } catch (const BlockTooLargeError&) {
+    }
+    EXPECT_LT(timer.elapsed(), 1000);
+  }
+}
+
+TEST(ClipboardBlock, AStopEndsTheReading) {
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_TRUE(BlockFromText(QStringLiteral("a\tb\n"), stop.get_token()).isEmpty());
+  EXPECT_TRUE(BlockFromHtml(QStringLiteral("<table><tr><td>a</td></tr></table>"), stop.get_token())
+                  .isEmpty());
 }
 
 // Amounts as banks, brokers and spreadsheets write them, cleaned for a file whose separator is
