@@ -36,6 +36,13 @@ class CsvLines {
   QString text_;
 };
 
+// A text a spreadsheet would take for a formula (or whose leading tab or carriage return it
+// would eat) gets the leading apostrophe that keeps it text. Numbers never pass through here.
+QString AsText(const QString& text) {
+  static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+  return !text.isEmpty() && kFormulaStarts.contains(text[0]) ? u'\'' + text : text;
+}
+
 }  // namespace
 
 QByteArray CsvReport(const ReportData& data) {
@@ -55,11 +62,11 @@ QByteArray CsvReport(const ReportData& data) {
            QStringLiteral("дивидендная доходность, %"), QStringLiteral("примечание")});
   for (const ReportInstrument& i : data.Instruments) {
     const ExactRow& r = i.Figures;
-    csv.Add({i.Name, PlainCountText(r.Number, s), amount(r.UnitFirst), amount(r.UnitBuy),
+    csv.Add({AsText(i.Name), PlainCountText(r.Number, s), amount(r.UnitFirst), amount(r.UnitBuy),
              amount(r.UnitSell), amount(r.PriceFirst), amount(r.PriceCurrentBuy),
              amount(r.PriceCurrentSell), amount(r.ProfitBuy), percent(r.ProfitBuyPercent),
              amount(r.ProfitSell), percent(r.ProfitSellPercent), amount(r.DividendWait),
-             amount(r.DividendSum), percent(r.DividendYield), i.Note});
+             amount(r.DividendSum), percent(r.DividendYield), AsText(i.Note)});
   }
   const ExactAmounts& t = data.Exact;
   csv.Add({QStringLiteral("всего"),
@@ -80,7 +87,9 @@ QByteArray CsvReport(const ReportData& data) {
            {}});
   csv.Add({});
   csv.Add({QStringLiteral("выплата дивидендов"), QStringLiteral("сумма"), QStringLiteral("дата")});
-  for (const ReportPayment& p : data.Payments) csv.Add({p.Name, amount(p.Amount), p.Date});
+  for (const ReportPayment& p : data.Payments) {
+    csv.Add({AsText(p.Name), amount(p.Amount), AsText(p.Date)});
+  }
   return QByteArrayLiteral("\xEF\xBB\xBF") + csv.Text().toUtf8();
 }
 

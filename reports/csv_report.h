@@ -10,7 +10,8 @@ namespace pelm {
 // The report for spreadsheets: UTF-8 with a byte-order mark, lines ending in CR LF, fields
 // separated by ";" when the portfolio writes decimals with "," (so a spreadsheet of that
 // locale splits it right) and by "," otherwise. Numbers are plain, with the portfolio's decimal
-// separator and no grouping. A header row, one row per held instrument, a totals row, then the
+// separator and no grouping; a text that would read as a formula starts with an apostrophe. A
+// header row, one row per held instrument, a totals row, then the
 // dividend payments under their own header.
 QByteArray CsvReport(const ReportData& data);
 
