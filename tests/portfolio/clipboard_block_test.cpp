@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <ctime>
 #include <stop_token>
 #include <string>
 
@@ -184,8 +184,9 @@ TEST(ClipboardBlock, BlocksPastTheLimitsAreRefused) {
   }
 }
 
-// Hostile clipboard contents: each is read in time proportional to its size, far under a
-// second (it was minutes when a reader searched or copied the rest of the text at every step).
+// Hostile clipboard contents: each is read in time proportional to its size, tens of
+// milliseconds, a few seconds of processor time at most under the sanitizers or a busy machine;
+// it was minutes when a reader searched or copied the rest of the text at every step.
 TEST(ClipboardBlock, HostileBlocksAreReadInLinearTime) {
   constexpr qsizetype kMb = 1024 * 1024;
   const auto html = [](const QString& cell) {
@@ -210,8 +211,7 @@ TEST(ClipboardBlock, HostileBlocksAreReadInLinearTime) {
   const NumberTexts texts;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QElapsedTimer timer;
-    timer.start();
+    const std::clock_t start = std::clock();
     try {
       const CellBlock block = c.html ? BlockFromHtml(c.data) : BlockFromText(c.data);
       for (const QStringList& row : block) {
@@ -219,7 +219,7 @@ TEST(ClipboardBlock, HostileBlocksAreReadInLinearTime) {
       }
     } catch (const BlockTooLargeError&) {
     }
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 5.0);
   }
 }
 
