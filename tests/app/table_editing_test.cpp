@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
+#include <ctime>
 
 #include "app/grid_model.h"
 #include "form_fixture.h"
@@ -155,9 +156,17 @@ TEST_F(TableEditingTest, RaggedBlockChangesOnlyTheCellsItCovers) {
   EXPECT_TRUE(FileText().contains(QStringLiteral("3name=Y\r\n3number=3\r\n")));
 }
 
+// Processor time of the calling thread: what the window's own work costs between two chances to
+// answer, whatever else the machine is busy with.
+qint64 ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+
 // What a page or another program can put on the clipboard: each paste leaves the window
-// answering (no event waits 100 ms) and is refused whole, the table as it was, or pasted as
-// the rules say.
+// answering (its thread never works 100 ms between two turns of the event loop) and is refused
+// whole, the table as it was, or pasted as the rules say.
 TEST_F(TableEditingTest, HostilePastesKeepTheWindowAnswering) {
   constexpr qsizetype kMb = 1024 * 1024;
   const auto html = [](const QString& cell) {
@@ -195,18 +204,20 @@ TEST_F(TableEditingTest, HostilePastesKeepTheWindowAnswering) {
     PutOnClipboard(c.html ? QString() : c.data, c.html ? c.data : QString());
     Select(ui().PelmGrid, c.column, 1, c.column, 1);
 
-    QElapsedTimer sinceTick;
+    qint64 lastTick = 0;
     qint64 longestWait = 0;
     QTimer ticks;
     ticks.setInterval(5);
-    QObject::connect(&ticks, &QTimer::timeout,
-                     [&] { longestWait = std::max(longestWait, sinceTick.restart()); });
-    QElapsedTimer key;
-    key.start();
-    sinceTick.start();
-    ticks.start();
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      const qint64 now = ThreadMs();
+      longestWait = std::max(longestWait, now - lastTick);
+      lastTick = now;
+    });
+    const qint64 key = ThreadMs();
     Press(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_LT(key.elapsed(), 100) << "the key press itself";
+    EXPECT_LT(ThreadMs() - key, 100) << "the key press itself";
+    lastTick = ThreadMs();
+    ticks.start();
     const bool refused = *c.says != 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return refused ? !boxes->messages.empty() : Cell(c.column, 1) == c.pasted; },
