@@ -149,8 +149,12 @@ QString CleanPastedNumber(const QString& text, const NumberTexts& texts) {
       if (c == u',' || c == u'.') c = texts.Separator();
     }
   }
-  long double value = 0;
-  return texts.TryParseNumber(t, value) ? t : text;
+  try {
+    texts.ParseNumber(t);
+  } catch (const PelmError&) {
+    return text;
+  }
+  return t;
 }
 
 }  // namespace pelm

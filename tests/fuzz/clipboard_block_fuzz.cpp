@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!row.isEmpty() && row.size() <= kMaxBlockColumns);
     for (const QString& cell : row) {
       const QString cleaned = CleanPastedNumber(cell, texts);
-      long double value = 0;
-      FUZZ_CHECK(cleaned == cell || texts.TryParseNumber(cleaned, value));
+      if (cleaned != cell) texts.ParseNumber(cleaned);  // throws, and so is found, if not
     }
   }
   FUZZ_CHECK(BlockFromText(BlockToText(block)) == block);
