@@ -6,13 +6,14 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include "portfolio/errors.h"
-#include "reports/print_loader.h"
 
 namespace pelm {
 
@@ -141,8 +142,7 @@ QString ErrorBoxText(const PelmError& error) {
   return error.Reason().isEmpty() ? headline : headline + u'\n' + ErrorBoxText(error.Reason());
 }
 
-Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder,
-                               const QString& executablePath) {
+Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder) {
   Environment env;
   env.iniPath = iniPath;
   env.shortcutsFolder = shortcutsFolder;
@@ -154,7 +154,10 @@ Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsF
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить отчёт"), suggested,
                                         QStringLiteral("PDF (*.pdf);;CSV (*.csv)"));
   };
-  env.printModuleFolder = PrintModuleFolder(executablePath);
+  env.askPrinter = [](QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+  };
   return env;
 }
 

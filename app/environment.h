@@ -60,17 +60,12 @@ struct Environment {
   std::function<QString()> calculator;  // the calculator program to start, empty if none
   // The save dialog for a report: the chosen path, empty when cancelled.
   std::function<QString(QWidget* parent, const QString& suggested)> askReportPath;
-  // The folder the printing module is loaded from on the first print: absolute, derived from
-  // the program's own place.
-  QString printModuleFolder;
-  // Stands in for the module's print dialog when set: true to print on the printer it set up.
+  // The print dialog: true when the user chose to print on the printer it set up.
   std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
 };
 
-// The real message boxes, shell and clock, for the program at `executablePath` (its printing
-// module lies beside it).
-Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder,
-                               const QString& executablePath);
+// The real message boxes, shell, clock and dialogs.
+Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder);
 
 // The programs the calculator button looks for, in this order.
 QStringList CalculatorPrograms();

@@ -31,7 +31,6 @@ int Export(int argc, char** argv, const pelm::CommandLine& line, const QString& 
   pelm::ExportResult result;
   if (pelm::ReportTypeOf(line.report) == pelm::ReportType::Pdf) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    pelm::LookUpStylesOutsideProgramFolder(executablePath);
     QApplication app(argc, argv);
     pelm::LeaveProgramFolderOutOfPluginSearch();
     const pelm::Translations translations{QLocale::system()};

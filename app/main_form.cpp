@@ -72,7 +72,7 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
   groups_ = std::make_unique<ControlGroups>(*this);
   setWindowTitle(AppTitle());
   setWindowIcon(
-      QIcon(LoadPicture(QStringLiteral(":/images/icon.pix"), qGuiApp->devicePixelRatio())));
+      QIcon(LoadPicture(QStringLiteral(":/images/icon.png"), qGuiApp->devicePixelRatio())));
 
   chrome_ = std::make_unique<WindowChrome>(*this, *ui_, guard_);
   table_ = std::make_unique<TableView>(*ui_, portfolio_, iniPath_, guard_);

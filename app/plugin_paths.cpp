@@ -2,9 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLibraryInfo>
-#include <QStyleFactory>
 
 namespace pelm {
 
@@ -24,11 +22,6 @@ bool MayLeaveOut(const QString& folder) {
 }
 
 }  // namespace
-
-void LookUpStylesOutsideProgramFolder(const QString& executablePath) {
-  // The style list is read once, with the folders known at that moment.
-  if (MayLeaveOut(QFileInfo(executablePath).absolutePath())) QStyleFactory::keys();
-}
 
 void LeaveProgramFolderOutOfPluginSearch() {
   const QString own = QCoreApplication::applicationDirPath();

@@ -1,13 +1,11 @@
 #include "app/program.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
 
 #include "app/data_location.h"
 #include "app/environment.h"
-#include "app/heap_ahead.h"
 #include "app/instance_lock.h"
 #include "app/main_form.h"
 #include "app/plugin_paths.h"
@@ -25,10 +23,7 @@ void PrintText(FILE* stream, const QString& text) {
 
 int RunDesktop(int argc, char** argv, const CommandLine& line, const QString& programName,
                const std::function<void(QWidget&)>& beforeShow) {
-  LookUpStylesOutsideProgramFolder(
-      ExecutablePath(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath()));
   QApplication app(argc, argv);
-  PrefaultHeap(StartHeapBytes(qGuiApp->devicePixelRatio()));
   LeaveProgramFolderOutOfPluginSearch();
   const Translations translations{QLocale::system()};
   // Before anything can show a box: a termination request then waits for the box's answer.
@@ -37,7 +32,7 @@ int RunDesktop(int argc, char** argv, const CommandLine& line, const QString& pr
   const QString executable = ExecutablePath(QCoreApplication::applicationFilePath());
   DataLocation location = ChooseDataLocation(executable, line.file);
   PrepareDataLocation(location);
-  Environment env = DesktopEnvironment(location.iniPath, location.shortcutsFolder, executable);
+  Environment env = DesktopEnvironment(location.iniPath, location.shortcutsFolder);
   env.makesShortcutsFolder = location.mode != DataMode::Portable;
   // Never fall back to another file: the user would lose sight of their own.
   if (!location.error.isEmpty()) {

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
 
 #include "app/report_export.h"
 #include "charts/history_series.h"
 #include "portfolio/errors.h"
 #include "reports/csv_report.h"
-#include "reports/print_loader.h"
 #include "reports/report_painter.h"
 #include "valuation/recalculation.h"
 
@@ -52,17 +52,15 @@ void ReportActions::Export() {
 }
 
 void ReportActions::Print() {
-  const QDateTime now = env_.clock();
-  PrintJob job;
-  job.docName = ReportTitle(now);
-  job.dotsPerInch = kReportDotsPerInch;
+  if (!env_.askPrinter) return;
   // Stamped with the time printing was asked for; collected only once the dialog said to print.
-  job.paint = [this, &now](QPagedPaintDevice& printer) {
-    const Report report = Collect(portfolio_, env_, now);
-    return PaintReport(printer, report.Data, report.Extras);
-  };
-  job.askPrinter = env_.askPrinter;
-  if (PrintWithModule(env_.printModuleFolder, &window_, job) == PrintOutcome::Failed) {
+  const QDateTime now = env_.clock();
+  QPrinter printer(QPrinter::HighResolution);
+  if (!env_.askPrinter(&window_, printer)) return;
+  printer.setResolution(kReportDotsPerInch);
+  printer.setDocName(ReportTitle(now));
+  const Report report = Collect(portfolio_, env_, now);
+  if (!PaintReport(printer, report.Data, report.Extras)) {
     throw PelmError(QStringLiteral("Unable to print the report"));
   }
 }

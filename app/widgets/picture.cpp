@@ -9,10 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QResource>
 #include <utility>
 
-#include "packed_picture.h"
 #include "repaint.h"
 
 namespace pelm {
@@ -21,21 +19,8 @@ namespace {
 
 // Reads a picture in the format its suffix names. Without format detection Qt does not load every
 // image plugin to ask whether it can read the file, which would cost several milliseconds at start.
-// A packed picture compiled into the program is shown from the program's own bytes.
 QImage ReadPicture(const QString& path) {
-  const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
-  if (format == "pix") {
-    if (path.startsWith(u':')) {
-      const QResource resource(path);
-      if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
-        return ViewPackedPicture(QByteArrayView(resource.data(), resource.size()));
-      }
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return UnpackPicture(file.readAll());
-  }
-  QImageReader reader(path, format);
+  QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
   reader.setAutoDetectImageFormat(false);
   return reader.read();
 }

@@ -1,6 +1,6 @@
 // Draws every picture of the window (skin, close and tool buttons, icon) and writes them as PNG
 // files into the folder given as the argument. Each picture is written twice: "name.png" and
-// "name@2x.png" (".bmp" for the opaque ones), the same drawing at twice the pixels for 2x screens.
+// "name@2x.png", the same drawing at twice the pixels for 2x screens.
 // Given a second folder, it also draws the program's icon for the desktop's icon theme there:
 // "<N>x<N>/apps/mypelm.png" and "<N>x<N>@2/apps/mypelm.png" for each theme size N.
 
@@ -51,13 +51,11 @@ bool Save(const QImage& image, const QString& file, const char* format) {
 bool WritePicture(const QDir& folder, const Picture& picture) {
   for (int scale : {1, 2}) {
     QImage image = Paint(picture.size * scale, scale, picture.draw);
-    // Opaque pictures are stored as plain bitmaps: they decode many times faster than PNG, and
-    // the large skin pieces are read at every start.
+    // Opaque pictures are stored without an alpha channel.
     if (picture.opaque) image = image.convertToFormat(QImage::Format_RGB888);
-    const QString file =
-        folder.filePath(picture.name + (scale == 1 ? QString() : QStringLiteral("@2x")) +
-                        (picture.opaque ? ".bmp" : ".png"));
-    if (!Save(image, file, picture.opaque ? "BMP" : "PNG")) return false;
+    const QString file = folder.filePath(
+        picture.name + (scale == 1 ? QString() : QStringLiteral("@2x")) + QStringLiteral(".png"));
+    if (!Save(image, file, "PNG")) return false;
   }
   return true;
 }

@@ -130,7 +130,7 @@ TEST_F(ChartViewTest, ToolPressedWhileTheChartShowsLeavesTheKeptPictureAlone) {
   }
   Charts().StatisticClick();
   EXPECT_EQ(ui().Statistic->pixmap().toImage(), normal);
-  EXPECT_EQ(ui().Notopad->pixmap().toImage(), LoadPicture(":/images/notopad.pix", 1).toImage());
+  EXPECT_EQ(ui().Notopad->pixmap().toImage(), LoadPicture(":/images/notopad.png", 1).toImage());
 }
 
 // Twelve held instruments with long names: whichever measure or kind is drawn, no mark lies under

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRadioButton>
-#include <QResource>
 #include <QSet>
 #include <string>
 
@@ -24,35 +23,16 @@
 namespace pelm {
 namespace {
 
-// The program carries its pictures as decoded pixels: each shows exactly what its image file
-// holds, the 2x variants included.
+// Every picture file is in the program and shows what the file holds, the 2x variants included.
 TEST(DesignPictures, AreTheirImageFilesPixelForPixel) {
   const QDir images(QStringLiteral(PELM_TEST_DATA_DIR "/../../resources/images"));
-  const QStringList files = images.entryList({"*.png", "*.bmp"}, QDir::Files);
+  const QStringList files = images.entryList({"*.png"}, QDir::Files);
   ASSERT_FALSE(files.isEmpty());
   for (const QString& file : files) {
     SCOPED_TRACE(file.toStdString());
-    const QString packed = ":/images/" + QFileInfo(file).completeBaseName() + ".pix";
-    const QImage shown = LoadPicture(packed, 1).toImage();
+    const QImage shown = LoadPicture(":/images/" + file, 1).toImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown, QPixmap::fromImage(QImage(images.filePath(file))).toImage());
-  }
-}
-
-// The pictures are shown from the program's own bytes: neither unpacked nor copied, at either
-// density.
-TEST(DesignPictures, AreShownWhereTheProgramHoldsThem) {
-  for (const char* name : {"upper", "close", "calculator"}) {
-    for (const qreal ratio : {1.0, 2.0}) {
-      SCOPED_TRACE(std::string(name) + " at " + std::to_string(ratio));
-      const QString path = QStringLiteral(":/images/%1%2.pix").arg(name, ratio > 1 ? "@2x" : "");
-      const QResource resource(path);
-      ASSERT_TRUE(resource.isValid());
-      const QImage shown =
-          LoadPicture(QStringLiteral(":/images/%1.pix").arg(name), ratio).toImage();
-      EXPECT_EQ(shown.devicePixelRatio(), ratio);
-      EXPECT_EQ(shown.constBits(), resource.data() + 16);
-    }
   }
 }
 

@@ -272,16 +272,16 @@ TEST(Process, MessagesFollowTheLocale) {
 }
 
 // Plugins come from Qt's own folders: those the program looks up never come from beside it,
-// where a dropped library would be loaded. (Qt's platform lookups, made while its application
-// object is built, add that folder themselves and are out of the program's reach.)
+// where a dropped library would be loaded. (Qt's platform and style lookups, made while its
+// application object is built, add that folder themselves and are out of the program's reach.)
 TEST(Process, PluginsAreNotLookedForBesideTheProgram) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString exe = CopyProgramInto(dir);
   ASSERT_FALSE(exe.isEmpty());
   const QString own = QDir(dir.path()).canonicalPath();
-  const QStringList kinds = {QStringLiteral("styles"), QStringLiteral("accessiblebridge"),
-                             QStringLiteral("accessible")};
+  const QStringList kinds = {QStringLiteral("accessiblebridge"), QStringLiteral("accessible"),
+                             QStringLiteral("imageformats")};
   for (const QString& kind : kinds) {
     ASSERT_TRUE(QDir(own).mkpath(kind));
     Write(own + u'/' + kind + QStringLiteral("/libplanted.so"), "not a plugin");

@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
-#include <QLibraryInfo>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
@@ -10,7 +9,6 @@
 
 #include "charts/history_chart.h"
 #include "form_fixture.h"
-#include "reports/print_loader.h"
 
 namespace pelm::testing {
 namespace {
@@ -119,7 +117,6 @@ TEST_F(ReportTest, CtrlEExportsAndCtrlPPrints) {
       suggested.push_back(path);
       return answer;
     };
-    env.printModuleFolder = QStringLiteral(PELM_PRINT_MODULE_DIR);
     env.askPrinter = [&](QWidget*, QPrinter&) {
       ++printDialogs;
       return false;  // cancelled: nothing is printed
@@ -171,13 +168,11 @@ TEST_F(ReportTest, CtrlEExportsAndCtrlPPrints) {
   EXPECT_EQ(ReadIni(), iniBefore);  // the report is made from a copy
 }
 
-// Printed through the printing module the program loads on the first print, on a printer set to
-// write a PDF file: the file holds the report's figures.
+// Printed on a printer set to write a PDF file: the file holds the report's figures.
 TEST_F(ReportTest, PrintingWritesTheReportOnThePrinterTheDialogSetUp) {
   WriteIni(SberbankIni());
   const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
   Open([&](Environment& env) {
-    env.printModuleFolder = QStringLiteral(PELM_PRINT_MODULE_DIR);
     env.askPrinter = [&](QWidget*, QPrinter& printer) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(printed);
@@ -199,53 +194,6 @@ TEST_F(ReportTest, PrintingWritesTheReportOnThePrinterTheDialogSetUp) {
   const QString line = text.mid(row, text.indexOf(u'\n', row) - row);
   EXPECT_TRUE(line.contains(QStringLiteral("368 208,00"))) << line.toStdString();
   EXPECT_TRUE(line.contains(QStringLiteral("73 848,00"))) << line.toStdString();
-}
-
-// A printing module that is missing or is not one: the print stops with the error box saying
-// why, and the window goes on as before.
-TEST_F(ReportTest, AMissingPrintingModuleIsAnErrorBoxAndNothingElse) {
-  WriteIni(SberbankIni());
-  QTemporaryDir stranger, broken;
-  ASSERT_TRUE(stranger.isValid() && broken.isValid());
-  // A library that loads but has no print entry point.
-  ASSERT_TRUE(QFile::copy(
-      QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6"),
-      PrintModulePath(stranger.path())));
-  // A file that is no library at all.
-  QFile garbage(PrintModulePath(broken.path()));
-  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-  garbage.write("not a library\n");
-  garbage.close();
-  const QString nowhere = dir.filePath(QStringLiteral("nowhere"));
-  struct Case {
-    QString folder;
-    QString reason;
-  } cases[] = {
-      {nowhere, QStringLiteral("The printing module %1 is missing").arg(PrintModulePath(nowhere))},
-      {broken.path(), QStringLiteral("The printing module could not be loaded: ")},
-      {stranger.path(), QStringLiteral("has no entry point PelmPrintReportV1")},
-  };
-  for (const Case& c : cases) {
-    form.reset();
-    int dialogs = 0;
-    Open([&](Environment& env) {
-      env.printModuleFolder = c.folder;
-      env.askPrinter = [&](QWidget*, QPrinter&) {
-        ++dialogs;
-        return true;
-      };
-    });
-    const QByteArray iniBefore = ReadIni();
-    boxes->errors.clear();
-    PressCtrlP();
-    ASSERT_EQ(boxes->errors.size(), 1u) << c.reason.toStdString();
-    EXPECT_TRUE(boxes->errors[0].startsWith(QStringLiteral("Unable to print the report.\n")))
-        << boxes->errors[0].toStdString();
-    EXPECT_TRUE(boxes->errors[0].contains(c.reason)) << boxes->errors[0].toStdString();
-    EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(ReadIni(), iniBefore);
-    EXPECT_TRUE(form->isVisible());
-  }
 }
 
 }  // namespace

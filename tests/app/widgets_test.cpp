@@ -10,12 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-#include <cstring>
 #include <vector>
 
 #include "bevel.h"
 #include "file_list.h"
-#include "packed_picture.h"
 #include "picture.h"
 #include "shape.h"
 
@@ -190,87 +188,6 @@ TEST(LoadPictureTest, TwoXPictureFillsItsLogicalPlaceWhenDrawn) {
   picture.setPixmap(LoadPicture(temp.filePath("dot.png"), 2));
   EXPECT_EQ(PixelAt(picture, 1, 1), qRgb(0, 0, 255));
   EXPECT_NE(PixelAt(picture, 3, 3), qRgb(0, 0, 255)) << "2x picture drawn at its device size";
-}
-
-// A packed picture comes back as it went in, from either reader; anything short of a whole one
-// reads as none.
-TEST(PackedPictureTest, RoundTripsAndRefusesDamagedData) {
-  QImage image(3, 2, QImage::Format_ARGB32);
-  for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 3; ++x) image.setPixel(x, y, qRgba(10 * x, 20 * y, 7, 50 + x + y));
-  }
-  const QByteArray packed = PackPicture(image);
-  EXPECT_TRUE(PackPicture(image.convertToFormat(QImage::Format_Indexed8)).isEmpty());
-
-  QByteArray otherFormat = packed;
-  otherFormat[12] = char(QImage::Format_Indexed8);
-  QByteArray otherMagic = packed;
-  otherMagic[0] = 'Q';
-  const struct {
-    const char* name;
-    QByteArray data;
-  } damaged[] = {
-      {"cut short", packed.chopped(1)}, {"too long", packed + "x"},
-      {"header only", packed.left(16)}, {"another format", otherFormat},
-      {"another magic", otherMagic},
-  };
-  const struct {
-    const char* name;
-    QImage (*read)(QByteArrayView);
-  } readers[] = {{"unpacked", UnpackPicture}, {"viewed", ViewPackedPicture}};
-  for (const auto& reader : readers) {
-    SCOPED_TRACE(reader.name);
-    EXPECT_EQ(reader.read(packed), image);
-    for (const auto& c : damaged) EXPECT_TRUE(reader.read(c.data).isNull()) << c.name;
-  }
-}
-
-// A viewed picture reads aligned bytes where they are and never writes to them; bytes that are
-// not aligned for 32-bit pixels are copied into a picture of its own.
-TEST(PackedPictureTest, ViewSharesOnlyAlignedBytes) {
-  QImage image(2, 2, QImage::Format_RGB32);
-  image.fill(qRgb(1, 2, 3));
-  const QByteArray packed = PackPicture(image);
-  QByteArray storage(packed.size() + 1, Qt::Uninitialized);  // QByteArray data is aligned
-  for (const int offset : {0, 1}) {
-    SCOPED_TRACE(offset);
-    std::memcpy(storage.data() + offset, packed.constData(), packed.size());
-    const QByteArrayView bytes(storage.constData() + offset, packed.size());
-    QImage viewed = ViewPackedPicture(bytes);
-    ASSERT_EQ(viewed, image);
-    const auto* pixels = reinterpret_cast<const uchar*>(bytes.data() + 16);
-    EXPECT_EQ(viewed.constBits() == pixels, offset == 0);
-    EXPECT_EQ(reinterpret_cast<quintptr>(viewed.constBits()) % 4, 0u);
-    viewed.setPixel(0, 0, qRgb(9, 9, 9));
-    EXPECT_EQ(ViewPackedPicture(bytes), image) << "a change to the view reached the bytes";
-  }
-}
-
-// Packed as the screen holds it, a picture needs no conversion to be shown and shows the same.
-TEST(PackedPictureTest, PictureForScreenIsWhatAPixmapHolds) {
-  QImage opaque(2, 1, QImage::Format_ARGB32);
-  opaque.fill(qRgba(200, 100, 50, 255));
-  QImage translucent = opaque;
-  translucent.setPixel(1, 0, qRgba(200, 100, 50, 128));
-  QImage plain(2, 1, QImage::Format_RGB32);
-  plain.fill(qRgb(1, 2, 3));
-  const struct {
-    const char* name;
-    QImage image;
-    QImage::Format format;
-  } cases[] = {
-      {"opaque alpha channel dropped", opaque, QImage::Format_RGB32},
-      {"translucent premultiplied", translucent, QImage::Format_ARGB32_Premultiplied},
-      {"premultiplied kept", translucent.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-       QImage::Format_ARGB32_Premultiplied},
-      {"no alpha channel", plain, QImage::Format_RGB32},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QImage screen = PictureForScreen(c.image);
-    EXPECT_EQ(screen.format(), c.format);
-    EXPECT_EQ(screen, QPixmap::fromImage(c.image).toImage());
-  }
 }
 
 // --- PelmFileList ------------------------------------------------------------------------------

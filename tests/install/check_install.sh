@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix, validates the menu entry, the software-centre file and
 # the icons, then runs the installed program as an ordinary user until it has saved: the portfolio
-# must land in that user's data folder and nothing may be written under the prefix. PRINT_PROBE
-# then prints to a PDF file through the printing module the installed program loads.
-#   check_install.sh BUILD_FOLDER APP_ID PRINT_PROBE
+# must land in that user's data folder and nothing may be written under the prefix.
+#   check_install.sh BUILD_FOLDER APP_ID
 set -euo pipefail
 build=$(cd "$1" && pwd)
 app_id=$2
-print_probe=$3
 
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -123,10 +121,3 @@ grep -qF "the HOME variable is not set" "$work/export.txt" ||
 [ ! -e "$home/report.csv" ] || fail "an export without HOME wrote $home/report.csv"
 echo "an export without HOME says why"
 
-# The printing module lies where the installed program looks for it.
-printed=$home/printed.pdf
-env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
-  "${run_as[@]}" "$print_probe" "$prefix/bin/mypelm" "$printed" >"$work/print.txt" 2>&1 ||
-  fail "no print through the installed module: $(cat "$work/print.txt")"
-pdftotext "$printed" - | grep -q "printed through the module" || fail "nothing printed in $printed"
-echo "installed printing module printed to a PDF file"
