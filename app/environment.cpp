@@ -132,6 +132,11 @@ std::unique_ptr<QMessageBox> MakeBox(BoxKind kind, const QString& caption, const
   return box;
 }
 
+QString ReadOnlyStartText(const QString& iniPath, const QString& reason) {
+  return FillIn(QCoreApplication::translate("pelm", "Changes will not be saved to %1: %2"),
+                {iniPath, reason});
+}
+
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar(u'.')) return message + u'.';
   return message;

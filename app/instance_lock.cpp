@@ -1,64 +1,35 @@
 #include "app/instance_lock.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSysInfo>
 
-#include "app/after_first_frame.h"
+#include "portfolio/errors.h"
 #include "portfolio/file_access.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #endif
 
 namespace pelm {
 
 namespace {
 
-#ifdef Q_OS_UNIX
-// The file name of the program a process runs, as its /proc entry links to it.
-QString ProgramNameOf(qint64 pid) {
-  const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
-  QByteArray target(PATH_MAX, Qt::Uninitialized);
-  const ssize_t size = ::readlink(link.constData(), target.data(), target.size());
-  if (size <= 0 || size >= target.size()) return {};
-  target.truncate(size);
-  // The program file was replaced since the process started it.
-  constexpr QByteArrayView kDeleted = " (deleted)";
-  if (target.endsWith(kDeleted)) target.chop(kDeleted.size());
-  return QFileInfo(QFile::decodeName(target)).fileName();
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-  qsizetype written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += n;
-  }
-  return true;
-}
-#endif
+// Something in the lock's place that no lock can be asked about is left behind after this.
+constexpr qint64 kAbandonedAfterSeconds = 60;
+// A lock file this young may be one another start is still making: it has created the file
+// and not yet taken its flock.
+constexpr qint64 kBeingMadeSeconds = 2;
 
 }  // namespace
-
-QByteArray LockFileContents() {
-#ifdef Q_OS_UNIX
-  const qint64 pid = QCoreApplication::applicationPid();
-  return QByteArray::number(pid) + '\n' + ProgramNameOf(pid).toUtf8() + '\n' +
-         QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
-         QSysInfo::bootUniqueId() + '\n';
-#else
-  return {};
-#endif
-}
 
 QString LockPathFor(const QString& portfolioPath) {
   const QFileInfo target(FinalPath(portfolioPath));
@@ -71,81 +42,87 @@ InstanceLock::InstanceLock(const QString& portfolioPath)
   lock_.setStaleLockTime(0);
 }
 
-InstanceLock::~InstanceLock() {
-#ifdef Q_OS_UNIX
-  if (fd_ < 0) return;
-  // Gone before it is let go: no moment where it is there and nobody holds it.
-  ::unlink(QFile::encodeName(lockPath_).constData());
-  ::close(fd_);
-#endif
+InstanceLock::Outcome InstanceLock::TryLock() {
+  // A second round for a lock file that was in the way and is now gone.
+  for (int round = 0; round < 2; ++round) {
+    notALock_ = false;
+    if (lock_.tryLock(0)) return Outcome::Taken;
+    if (lock_.error() != QLockFile::LockFailedError) return Outcome::Unavailable;
+    if (!RemoveUnheld()) break;
+  }
+  return Outcome::Held;
 }
 
-bool InstanceLock::TryLock() {
-  if (CreateLockFile()) return true;
-  if (lock_.tryLock(0)) return true;
-  return lock_.error() != QLockFile::LockFailedError;
-}
-
-bool InstanceLock::CreateLockFile() {
+bool InstanceLock::RemoveUnheld() {
 #ifdef Q_OS_UNIX
   const QByteArray path = QFile::encodeName(lockPath_);
-  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  // Held while this run lives: nobody takes it over as left behind meanwhile. A folder whose
-  // server keeps no such locks still has the file itself.
-  ::flock(fd, LOCK_EX | LOCK_NB);
-  if (!WriteAll(fd, LockFileContents())) {
-    ::unlink(path.constData());
-    ::close(fd);
-    return false;
+  struct stat entry;
+  if (::lstat(path.constData(), &entry) != 0) return errno == ENOENT;
+  const qint64 age = QDateTime::currentSecsSinceEpoch() - entry.st_mtime;
+  const bool regular = S_ISREG(entry.st_mode);
+  qint64 pid = 0;
+  QString machine;
+  QString application;
+  const bool isLock = regular && lock_.getLockInfo(&pid, &machine, &application);
+  notALock_ = !isLock;
+  if (isLock && machine != QSysInfo::machineHostName()) return false;
+  if (regular) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0) {
+      const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (age >= 0 && age < kBeingMadeSeconds) return false;
+        // Nobody holds it. Removed only while it is still the file this run holds: another
+        // start may have taken it over and made its own since.
+        struct stat opened;
+        struct stat now;
+        return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &now) == 0 &&
+               opened.st_dev == now.st_dev && opened.st_ino == now.st_ino &&
+               ::unlink(path.constData()) == 0;
+      }
+      if (errno == EWOULDBLOCK) return false;
+    }
   }
-  fd_ = fd;
-  return true;
+  // Nothing to ask: a lock stays, anything else goes once it is old enough.
+  if (isLock || age < kAbandonedAfterSeconds) return false;
+  return (S_ISDIR(entry.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData())) == 0;
 #else
   return false;
 #endif
 }
 
-void InstanceLock::Sync() {
-#ifdef Q_OS_UNIX
-  if (!SyncPending()) return;
-  synced_ = true;
-  // A failure leaves the lock as good as a toolkit lock whose flush failed: held all the same.
-  ::fdatasync(fd_);
-#endif
-}
-
-void InstanceLock::SyncAfterFirstFrame(QWidget& window) {
-  if (SyncPending()) AfterFirstFrame(window, [this] { Sync(); });
-}
-
-QString InstanceLock::HolderMachine() const {
+QString InstanceLock::RefusalText(const QString& portfolioPath) const {
+  if (notALock_) {
+    return FillIn(
+        QCoreApplication::translate("pelm",
+                                    "%1 cannot be locked: %2 is in the way and is not a lock file; "
+                                    "remove it"),
+        {portfolioPath, lockPath_});
+  }
   qint64 pid = 0;
   QString machine;
   QString application;
-  if (!lock_.getLockInfo(&pid, &machine, &application)) return {};
-  return machine == QSysInfo::machineHostName() ? QString() : machine;
+  if (lock_.getLockInfo(&pid, &machine, &application) && !machine.isEmpty() &&
+      machine != QSysInfo::machineHostName()) {
+    return FillIn(QCoreApplication::translate(
+                      "pelm",
+                      "%1 is already open in another myPELM window on %2 (if it is not, "
+                      "remove %3)"),
+                  {portfolioPath, machine, lockPath_});
+  }
+  return FillIn(
+      QCoreApplication::translate(
+          "pelm", "%1 is already open in another myPELM window (if it is not, remove %2)"),
+      {portfolioPath, lockPath_});
 }
 
-QString HeldFileBoxText(const QString& portfolioPath, const InstanceLock& lock) {
-  QString text = QStringLiteral("Портфель %1 уже открыт в другом окне myPELM.").arg(portfolioPath);
-  const QString machine = lock.HolderMachine();
-  if (!machine.isEmpty()) {
-    text += QStringLiteral(
-                "\n\nЭто окно открыто на компьютере %1. Если там его уже нет, "
-                "удалите файл %2.")
-                .arg(machine, lock.LockPath());
-  }
-  return text;
-}
-
-QString HeldFileStreamText(const QString& portfolioPath, const InstanceLock& lock) {
-  QString text = QStringLiteral("%1 is already open in another myPELM window").arg(portfolioPath);
-  const QString machine = lock.HolderMachine();
-  if (!machine.isEmpty()) {
-    text += QStringLiteral(" on %1 (if it is not, remove %2)").arg(machine, lock.LockPath());
-  }
-  return text;
+QString InstanceLock::ReadOnlyReason() const {
+  const QString why = lock_.error() == QLockFile::PermissionError
+                          ? QCoreApplication::translate("pelm", "its folder takes no new files")
+                          : QCoreApplication::translate("pelm", "the system refused it");
+  return FillIn(QCoreApplication::translate(
+                    "pelm", "it is open read-only, as no lock file %1 could be made (%2)"),
+                {lockPath_, why});
 }
 
 }  // namespace pelm

@@ -76,6 +76,7 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
 
   chrome_ = std::make_unique<WindowChrome>(*this, *ui_, guard_);
   table_ = std::make_unique<TableView>(*ui_, portfolio_, iniPath_, guard_);
+  table_->SetReadOnly(env_.readOnlyReason);
   // Built when first opened: its grid joins the table view's editing, its background drags the
   // window as the skin does.
   dividends_ = std::make_unique<DividendView>(*this, *ui_, *groups_, env_.shortcutsFolder, guard_,
@@ -117,6 +118,9 @@ void TMainForm::FormCreate() {
   }
   chrome_->LayOutSkin();
   if (loadFailure) std::rethrow_exception(loadFailure);
+  if (!env_.readOnlyReason.isEmpty()) {
+    throw PelmError(ReadOnlyStartText(iniPath_, env_.readOnlyReason));
+  }
 }
 
 void TMainForm::ConnectHandlers() {
@@ -200,7 +204,7 @@ void TMainForm::SaveAtStart() {
       table_->RecalculateAndSave(iniPath_);
     } catch (const UnreadFileError&) {
       // The start has already said why this file is not saved; say it once.
-      if (portfolio_.UnreadFile.isEmpty()) throw;
+      if (portfolio_.UnreadFile.isEmpty() && env_.readOnlyReason.isEmpty()) throw;
     }
   });
 }

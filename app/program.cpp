@@ -43,17 +43,26 @@ int RunDesktop(int argc, char** argv, const CommandLine& line, const QString& pr
   // A second window on the same file would write its own start state over the first one's
   // saves when it closes.
   InstanceLock lock(location.iniPath);
-  if (!lock.TryLock()) {
-    // Nothing is open yet that a termination could lose: it takes the box away.
-    quit.SetAction([] { QCoreApplication::exit(1); }, QuitOnSignals::Boxes::Closed);
-    PrintText(stderr, programName + QStringLiteral(": ") +
-                          HeldFileStreamText(location.iniPath, lock) + u'\n');
-    env.boxes->ShowError(HeldFileBoxText(location.iniPath, lock));
-    return 1;
+  switch (lock.TryLock()) {
+    case InstanceLock::Outcome::Taken:
+      break;
+    case InstanceLock::Outcome::Held: {
+      // Nothing is open yet that a termination could lose: it takes the box away.
+      quit.SetAction([] { QCoreApplication::exit(1); }, QuitOnSignals::Boxes::Closed);
+      const QString refusal = lock.RefusalText(location.iniPath);
+      PrintText(stderr, programName + QStringLiteral(": ") + refusal + u'\n');
+      env.boxes->ShowError(ErrorBoxText(refusal));
+      return 1;
+    }
+    case InstanceLock::Outcome::Unavailable:
+      // Without a lock this window could be a second writer: it only shows the file.
+      env.readOnlyReason = lock.ReadOnlyReason();
+      PrintText(stderr, programName + QStringLiteral(": ") +
+                            ReadOnlyStartText(location.iniPath, env.readOnlyReason) + u'\n');
+      break;
   }
   RemoveSaveLeftoversIn(location.shortcutsFolder);
   TMainForm form(env);
-  lock.SyncAfterFirstFrame(form);
   // The desktop session is ending: save without asking anything.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                    [&form](QSessionManager&) { form.CloseWithoutAsking(); });

@@ -9,6 +9,7 @@
 #include "app/grid_model.h"
 #include "app/table_actions.h"
 #include "app/table_undo.h"
+#include "portfolio/errors.h"
 #include "portfolio/portfolio_file.h"
 #include "ui_main_form.h"
 #include "valuation/recalculation.h"
@@ -220,6 +221,10 @@ void TableView::CommitEdits() {
 
 void TableView::RecalculateAndSave(const QString& path, ChangedFile changed) {
   CommitEdits();
+  if (!readOnlyReason_.isEmpty() && path == iniPath_) {
+    Recalculate();
+    throw NotWrittenError(path, readOnlyReason_);
+  }
   try {
     try {
       pelm::RecalculateAndSave(portfolio_, path);

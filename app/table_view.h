@@ -55,6 +55,8 @@ class TableView : public QObject, private DetailPanelView {
   void RecalculateAndSave(const QString& path, ChangedFile changed = ChangedFile::Ask);
   // Recalculates and shows the totals and the detail panel; writes nothing.
   void Recalculate();
+  // From now on every save to the portfolio file is refused for `reason`.
+  void SetReadOnly(const QString& reason) { readOnlyReason_ = reason; }
 
   void PelmGridDblClick();
   void PelmGridSelectCell(int row);
@@ -114,6 +116,7 @@ class TableView : public QObject, private DetailPanelView {
   Ui::TMainForm& ui_;
   Portfolio& portfolio_;
   const QString iniPath_;
+  QString readOnlyReason_;
   Guard guard_;
   CellDelegate* pelmDelegate_ = nullptr;
   CellDelegate* dividentsDelegate_ = nullptr;

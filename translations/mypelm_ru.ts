@@ -96,5 +96,33 @@
         <source>There is no folder for the portfolio: the HOME variable is not an absolute path (%1)</source>
         <translation>Негде хранить портфель: переменная HOME задана не полным путём (%1)</translation>
     </message>
+    <message>
+        <source>%1 cannot be locked: %2 is in the way and is not a lock file; remove it</source>
+        <translation>Портфель %1 не удаётся заблокировать: на месте файла блокировки %2 лежит что-то другое; удалите это</translation>
+    </message>
+    <message>
+        <source>%1 is already open in another myPELM window on %2 (if it is not, remove %3)</source>
+        <translation>Портфель %1 уже открыт в другом окне myPELM на компьютере %2 (если это не так, удалите файл %3)</translation>
+    </message>
+    <message>
+        <source>%1 is already open in another myPELM window (if it is not, remove %2)</source>
+        <translation>Портфель %1 уже открыт в другом окне myPELM (если это не так, удалите файл %2)</translation>
+    </message>
+    <message>
+        <source>its folder takes no new files</source>
+        <translation>в его папке нельзя создавать файлы</translation>
+    </message>
+    <message>
+        <source>the system refused it</source>
+        <translation>система не дала его создать</translation>
+    </message>
+    <message>
+        <source>it is open read-only, as no lock file %1 could be made (%2)</source>
+        <translation>он открыт только для чтения: не удалось создать файл блокировки %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Changes will not be saved to %1: %2</source>
+        <translation>Изменения не будут сохраняться в %1: %2</translation>
+    </message>
 </context>
 </TS>

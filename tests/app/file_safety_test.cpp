@@ -72,5 +72,25 @@ TEST_F(FileSafetyTest, LongTextsAreKeptWholeAndATooLongPasteIsRefusedAloud) {
   EXPECT_TRUE(ReadIni().contains("\r\n0note=" + note.toLatin1() + " more\r\n"));
 }
 
+// Without a lock the window opens read-only: it says so once at start, shows the figures, and
+// refuses every save to the file with that reason; the file stays as it was.
+TEST_F(FileSafetyTest, AWindowWithoutALockSavesNothingAndSaysWhy) {
+  WriteIni(FiveHoldingsIni());
+  const QString reason = QStringLiteral("it is open read-only, as no lock file here could be made");
+  Open([&](Environment& env) { env.readOnlyReason = reason; });
+  EXPECT_EQ(boxes->errors,
+            std::vector<QString>{ErrorBoxText(ReadOnlyStartText(IniFile(), reason))});
+  EXPECT_EQ(ui().FullTotalCurrency->text(), QStringLiteral("150"));
+  EXPECT_EQ(ReadIni(), FiveHoldingsIni());
+
+  Type(Pelm::Number, 0, QStringLiteral("7"));
+  Table().PelmGridDblClick();
+  ASSERT_EQ(boxes->errors.size(), 2u);
+  EXPECT_EQ(boxes->errors[1], ErrorBoxText(NotWrittenError(IniFile(), reason).Message()));
+  EXPECT_EQ(ui().FullTotalCurrency->text(), QStringLiteral("210"));  // recalculated all the same
+  form->CloseWithoutAsking();
+  EXPECT_EQ(ReadIni(), FiveHoldingsIni());
+}
+
 }  // namespace
 }  // namespace pelm::testing

@@ -125,7 +125,8 @@ TEST(Process, ASecondWindowOnTheSameFileIsRefused) {
     QByteArray err;
     const QByteArray expected =
         "mypelm: " + QFile::encodeName(arguments.isEmpty() ? ini : arguments[1]) +
-        " is already open in another myPELM window\n";
+        " is already open in another myPELM window (if it is not, remove " +
+        QFile::encodeName(dir.filePath(QStringLiteral(".mypelm.ini.lock"))) + ")\n";
     // No event loop here: wait on the process itself.
     QElapsedTimer waited;
     waited.start();
