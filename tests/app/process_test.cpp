@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -304,6 +305,60 @@ TEST(Process, PluginsAreNotLookedForBesideTheProgram) {
     const QByteArray folder = '"' + QFile::encodeName(own + u'/' + kind) + '"';
     EXPECT_FALSE(lookups.contains(folder)) << folder.constData();
   }
+}
+
+// Printing loads nothing from the program's folder, the folder above it or the working folder,
+// where others may put a library (a portable copy directly under /tmp has /tmp above it). Real
+// print support plugins and libraries wait in each, under every name a loader could look for.
+TEST(Process, PrintingLoadsNothingFromTheFoldersAroundTheProgram) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString top = QDir(root.path()).canonicalPath();
+  const QString bin = top + QStringLiteral("/bin");
+  const QString work = top + QStringLiteral("/work");
+  ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(work));
+  const QString exe = bin + QStringLiteral("/mypelm");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PELM_PRINT_PROBE), exe));
+  const QDir qtPlugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                       QStringLiteral("/printsupport"));
+  const QStringList plugins = qtPlugins.entryList({QStringLiteral("*.so")}, QDir::Files);
+  ASSERT_FALSE(plugins.isEmpty()) << qtPlugins.path().toStdString();
+  const QString printSupport =
+      QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6PrintSupport.so.6");
+  for (const QString& folder : {bin, top, work}) {
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/printsupport")));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/lib/mypelm")));
+    for (const QString& plugin : plugins) {
+      ASSERT_TRUE(QFile::copy(qtPlugins.filePath(plugin),
+                              folder + QStringLiteral("/printsupport/") + plugin));
+    }
+    ASSERT_TRUE(QFile::copy(qtPlugins.filePath(plugins[0]),
+                            folder + QStringLiteral("/lib/mypelm/libmypelm_print.so")));
+    ASSERT_TRUE(QFile::copy(printSupport, folder + QStringLiteral("/libQt6PrintSupport.so.6")));
+  }
+
+  QProcess probe;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+  probe.setProcessEnvironment(env);
+  probe.setWorkingDirectory(work);
+  probe.start(exe, {});
+  ASSERT_TRUE(probe.waitForFinished(30000));
+  const QByteArray err = probe.readAllStandardError();
+  ASSERT_EQ(probe.exitCode(), 0) << err.right(2000).constData();
+  const QStringList mapped =
+      QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  // The print did reach the print support, from Qt's own folders.
+  EXPECT_TRUE(mapped.filter(QStringLiteral("libQt6PrintSupport")).size() == 1)
+      << mapped.join(u'\n').toStdString();
+  for (const QString& file : mapped) {
+    EXPECT_TRUE(file == exe || !file.startsWith(top + u'/')) << file.toStdString();
+  }
+  // Nor was any of those folders looked in while printing.
+  const QByteArray printing = err.mid(err.indexOf("printing\n"));
+  ASSERT_TRUE(printing.contains("printsupport")) << "Qt said nothing of its print lookups";
+  EXPECT_FALSE(printing.contains('"' + QFile::encodeName(top))) << printing.constData();
 }
 
 }  // namespace
