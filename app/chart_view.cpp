@@ -11,6 +11,7 @@ ChartView::ChartView(QWidget& form, Ui::TMainForm& ui, ControlGroups& groups,
     : form_(form),
       ui_(ui),
       groups_(groups),
+      block_(form, groups, [this](Ui::ChartBlock& block) { SetUp(block); }),
       portfolio_(portfolio),
       env_(env),
       guard_(std::move(guard)),
@@ -19,9 +20,7 @@ ChartView::ChartView(QWidget& form, Ui::TMainForm& ui, ControlGroups& groups,
 ChartView::~ChartView() = default;
 
 Ui::ChartBlock& ChartView::Block() const {
-  // Building adds controls, not state: a look from a const function may build it.
-  if (!block_) const_cast<ChartView*>(this)->Build();
-  return *block_;
+  return block_.Get();
 }
 
 PelmPicture* ChartView::StatisticButton() const {
@@ -44,27 +43,25 @@ void ChartView::Connect() {
           [this] { guard_([this] { StatisticClick(); }); });
 }
 
-void ChartView::Build() {
-  block_ = std::make_unique<Ui::ChartBlock>();
-  AddPart(form_, groups_, [this](QWidget* form) { block_->setupUi(form); });
+void ChartView::SetUp(Ui::ChartBlock& block) {
   // It waits below the window, out of sight, until the chart view shows.
   for (QWidget* w : groups_[kChartBlockGroup]) w->hide();
   PieOrBars()->SetDecimalSeparator(portfolio_.Texts.Separator());
   History()->SetDecimalSeparator(portfolio_.Texts.Separator());
   // The selector column lies over the chart's right edge; it moves with the chart.
-  PieOrBars()->SetMarksRight(block_->Shape4->x() - PieOrBars()->x());
+  PieOrBars()->SetMarksRight(block.Shape4->x() - PieOrBars()->x());
 
   // A radio button's handler runs only when it becomes checked.
   struct Choice {
     QRadioButton* button;
     void (ChartView::*click)();
   };
-  for (const Choice& choice : {Choice{block_->RadioButton1, &ChartView::RadioButton1Click},
-                               Choice{block_->RadioButton2, &ChartView::RadioButton2Click},
-                               Choice{block_->RadioButton3, &ChartView::RadioButton3Click},
-                               Choice{block_->RadioButton4, &ChartView::RadioButton4Click},
-                               Choice{block_->RadioButton5, &ChartView::RadioButton5Click},
-                               Choice{block_->RadioButton6, &ChartView::RadioButton6Click}}) {
+  for (const Choice& choice : {Choice{block.RadioButton1, &ChartView::RadioButton1Click},
+                               Choice{block.RadioButton2, &ChartView::RadioButton2Click},
+                               Choice{block.RadioButton3, &ChartView::RadioButton3Click},
+                               Choice{block.RadioButton4, &ChartView::RadioButton4Click},
+                               Choice{block.RadioButton5, &ChartView::RadioButton5Click},
+                               Choice{block.RadioButton6, &ChartView::RadioButton6Click}}) {
     connect(choice.button, &QRadioButton::toggled, this, [this, choice](bool checked) {
       if (checked) guard_([this, choice] { (this->*choice.click)(); });
     });
@@ -73,7 +70,7 @@ void ChartView::Build() {
 
 bool ChartView::EscapePressed() {
   // The chart block's frame, not a chart: the history measure hides the pie and bars.
-  if (!block_ || !block_->Shape4->isVisibleTo(&form_)) return false;
+  if (!block_.Built() || !Block().Shape4->isVisibleTo(&form_)) return false;
   guard_([this] { StatisticClick(); });
   return true;
 }

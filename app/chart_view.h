@@ -62,12 +62,12 @@ class ChartView : public QObject, private ChartToggleView {
   void ShowHistory(const HistoryChartData& data) override;
   void HideHistory() override;
 
-  void Build();
+  void SetUp(Ui::ChartBlock& block);
 
   QWidget& form_;
   Ui::TMainForm& ui_;
-  std::unique_ptr<Ui::ChartBlock> block_;
   ControlGroups& groups_;
+  PartOnDemand<Ui::ChartBlock> block_;
   const Portfolio& portfolio_;
   const Environment& env_;
   Guard guard_;

@@ -13,6 +13,7 @@ DividendView::DividendView(QWidget& form, Ui::TMainForm& ui, ControlGroups& grou
     : form_(form),
       ui_(ui),
       groups_(groups),
+      panel_(form, groups, [this](Ui::DividendPanel& panel) { SetUp(panel); }),
       snapshotFolder_(std::move(snapshotFolder)),
       guard_(std::move(guard)),
       built_(std::move(built)) {}
@@ -20,9 +21,7 @@ DividendView::DividendView(QWidget& form, Ui::TMainForm& ui, ControlGroups& grou
 DividendView::~DividendView() = default;
 
 Ui::DividendPanel& DividendView::Panel() const {
-  // Building adds controls, not state: a look from a const function may build it.
-  if (!panel_) const_cast<DividendView*>(this)->Build();
-  return *panel_;
+  return panel_.Get();
 }
 
 QLabel* DividendView::Toggle() const {
@@ -35,9 +34,7 @@ PelmPicture* DividendView::Background() const {
   return Panel().RPanel;
 }
 
-void DividendView::Build() {
-  panel_ = std::make_unique<Ui::DividendPanel>();
-  AddPart(form_, groups_, [this](QWidget* form) { panel_->setupUi(form); });
+void DividendView::SetUp(Ui::DividendPanel& panel) {
   // The design keeps the panel's controls further right, where they can be edited apart from
   // the table; each one's "runLeft" is its place in the running window.
   for (QWidget* w : groups_[kDividendPanelGroup]) {
@@ -45,7 +42,7 @@ void DividendView::Build() {
     if (left.isValid()) w->move(left.toInt(), w->y());
   }
   SnapshotList()->setDirectory(snapshotFolder_);
-  if (built_) built_(*panel_);
+  if (built_) built_(panel);
 }
 
 void DividendView::Connect() {

@@ -57,12 +57,12 @@ class DividendView : public QObject, private DividendPanelView {
   void SetCloseButtonLeft(int left) override;
   void SetToggleCaption(const QString& text) override;
 
-  void Build();
+  void SetUp(Ui::DividendPanel& panel);
 
   QWidget& form_;
   Ui::TMainForm& ui_;
-  std::unique_ptr<Ui::DividendPanel> panel_;
   ControlGroups& groups_;
+  PartOnDemand<Ui::DividendPanel> panel_;
   const QString snapshotFolder_;
   Guard guard_;
   std::function<void(Ui::DividendPanel&)> built_;

@@ -68,6 +68,33 @@ inline constexpr char kToolColumnGroup[] = "toolColumn";
 // before it. The grouped controls join `groups`.
 void AddPart(QWidget& form, ControlGroups& groups, const std::function<void(QWidget*)>& setup);
 
+// A part of the window in a design of its own (`Design`, the class uic makes of it), built with
+// AddPart the first time it is looked at, so that the start does not pay for it; `built` then
+// readies it for its view.
+template <typename Design>
+class PartOnDemand {
+ public:
+  PartOnDemand(QWidget& form, ControlGroups& groups, std::function<void(Design&)> built)
+      : form_(form), groups_(groups), built_(std::move(built)) {}
+
+  // Building adds controls, not state: a look from a const function may build it.
+  Design& Get() const {
+    if (!design_) {
+      design_ = std::make_unique<Design>();
+      AddPart(form_, groups_, [this](QWidget* form) { design_->setupUi(form); });
+      built_(*design_);
+    }
+    return *design_;
+  }
+  bool Built() const { return design_ != nullptr; }
+
+ private:
+  QWidget& form_;
+  ControlGroups& groups_;
+  std::function<void(Design&)> built_;
+  mutable std::unique_ptr<Design> design_;
+};
+
 void SetTextColor(QWidget* widget, ColorRef color);
 // Labels size themselves to their text (they have no frame, margin or indent).
 void SetCaption(QLabel* label, const QString& text);
