@@ -62,8 +62,6 @@ struct Environment {
   std::function<QString(QWidget* parent, const QString& suggested)> askReportPath;
   // The print dialog: true when the user chose to print on the printer it set up.
   std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
-  // Why the portfolio file is shown read-only (no lock could be made), empty when it is not.
-  QString readOnlyReason;
 };
 
 // What the window says at start when it shows `iniPath` read-only for `reason`.

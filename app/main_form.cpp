@@ -76,7 +76,6 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
 
   chrome_ = std::make_unique<WindowChrome>(*this, *ui_, guard_);
   table_ = std::make_unique<TableView>(*ui_, portfolio_, iniPath_, guard_);
-  table_->SetReadOnly(env_.readOnlyReason);
   // Built when first opened: its grid joins the table view's editing, its background drags the
   // window as the skin does.
   dividends_ = std::make_unique<DividendView>(*this, *ui_, *groups_, env_.shortcutsFolder, guard_,
@@ -118,9 +117,6 @@ void TMainForm::FormCreate() {
   }
   chrome_->LayOutSkin();
   if (loadFailure) std::rethrow_exception(loadFailure);
-  if (!env_.readOnlyReason.isEmpty()) {
-    throw PelmError(ReadOnlyStartText(iniPath_, env_.readOnlyReason));
-  }
 }
 
 void TMainForm::ConnectHandlers() {
@@ -204,7 +200,7 @@ void TMainForm::SaveAtStart() {
       table_->RecalculateAndSave(iniPath_);
     } catch (const UnreadFileError&) {
       // The start has already said why this file is not saved; say it once.
-      if (portfolio_.UnreadFile.isEmpty() && env_.readOnlyReason.isEmpty()) throw;
+      if (portfolio_.UnreadFile.isEmpty() && !table_->ReadOnly()) throw;
     }
   });
 }
@@ -235,6 +231,11 @@ bool TMainForm::FormDestroy(bool mayAsk) {
   }
   if (guard_([this] { table_->RecalculateAndSave(iniPath_); })) return true;
   return env_.boxes->AskYesNo(QStringLiteral("Изменения не сохранены. Закрыть программу?"));
+}
+
+void TMainForm::OpenReadOnly(const QString& reason) {
+  table_->SetReadOnly(reason);
+  env_.boxes->ShowError(ErrorBoxText(ReadOnlyStartText(iniPath_, reason)));
 }
 
 void TMainForm::CloseWithoutAsking() {

@@ -34,6 +34,9 @@ class TMainForm : public QWidget {
   // Closing because the system asked (a signal, the end of the desktop session): the save at
   // the end runs, but no question is asked.
   void CloseWithoutAsking();
+  // Before the window shows: it shows the portfolio file but saves nothing to it, for `reason`,
+  // which a box says at once and every refused save repeats.
+  void OpenReadOnly(const QString& reason);
 
   void FormCreate();
   void FormShow();

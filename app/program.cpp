@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <future>
 
 #include "app/data_location.h"
 #include "app/environment.h"
@@ -41,9 +42,14 @@ int RunDesktop(int argc, char** argv, const CommandLine& line, const QString& pr
     return 1;
   }
   // A second window on the same file would write its own start state over the first one's
-  // saves when it closes.
+  // saves when it closes. Taking the lock waits on the disk (its file is flushed): it runs
+  // while the window is built, which shows only once the answer is known.
   InstanceLock lock(location.iniPath);
-  switch (lock.TryLock()) {
+  std::future<InstanceLock::Outcome> locking =
+      std::async(std::launch::async, [&lock] { return lock.TryLock(); });
+  RemoveSaveLeftoversIn(location.shortcutsFolder);
+  TMainForm form(env);
+  switch (locking.get()) {
     case InstanceLock::Outcome::Taken:
       break;
     case InstanceLock::Outcome::Held: {
@@ -54,15 +60,15 @@ int RunDesktop(int argc, char** argv, const CommandLine& line, const QString& pr
       env.boxes->ShowError(ErrorBoxText(refusal));
       return 1;
     }
-    case InstanceLock::Outcome::Unavailable:
+    case InstanceLock::Outcome::Unavailable: {
       // Without a lock this window could be a second writer: it only shows the file.
-      env.readOnlyReason = lock.ReadOnlyReason();
+      const QString reason = lock.ReadOnlyReason();
       PrintText(stderr, programName + QStringLiteral(": ") +
-                            ReadOnlyStartText(location.iniPath, env.readOnlyReason) + u'\n');
+                            ReadOnlyStartText(location.iniPath, reason) + u'\n');
+      form.OpenReadOnly(reason);
       break;
+    }
   }
-  RemoveSaveLeftoversIn(location.shortcutsFolder);
-  TMainForm form(env);
   // The desktop session is ending: save without asking anything.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                    [&form](QSessionManager&) { form.CloseWithoutAsking(); });

@@ -57,6 +57,7 @@ class TableView : public QObject, private DetailPanelView {
   void Recalculate();
   // From now on every save to the portfolio file is refused for `reason`.
   void SetReadOnly(const QString& reason) { readOnlyReason_ = reason; }
+  bool ReadOnly() const { return !readOnlyReason_.isEmpty(); }
 
   void PelmGridDblClick();
   void PelmGridSelectCell(int row);

@@ -77,7 +77,8 @@ TEST_F(FileSafetyTest, LongTextsAreKeptWholeAndATooLongPasteIsRefusedAloud) {
 TEST_F(FileSafetyTest, AWindowWithoutALockSavesNothingAndSaysWhy) {
   WriteIni(FiveHoldingsIni());
   const QString reason = QStringLiteral("it is open read-only, as no lock file here could be made");
-  Open([&](Environment& env) { env.readOnlyReason = reason; });
+  readOnlyReason = reason;
+  Open();
   EXPECT_EQ(boxes->errors,
             std::vector<QString>{ErrorBoxText(ReadOnlyStartText(IniFile(), reason))});
   EXPECT_EQ(ui().FullTotalCurrency->text(), QStringLiteral("150"));

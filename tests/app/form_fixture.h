@@ -123,6 +123,7 @@ class FormTest : public ::testing::Test {
     env.makesShortcutsFolder = makesShortcutsFolder;
     if (seams) seams(env);
     form = std::make_unique<TMainForm>(env);
+    if (!readOnlyReason.isEmpty()) form->OpenReadOnly(readOnlyReason);
     form->show();
     // The start writes the file right after the first frame.
     EXPECT_TRUE(QTest::qWaitFor([this] { return !FormTestAccess::StartSavePending(*form); }));
@@ -166,6 +167,7 @@ class FormTest : public ::testing::Test {
   QDateTime now{QDate(2026, 3, 4), QTime(9, 5, 30)};
   QString calculator = QStringLiteral("test-calculator");  // empty: none installed
   bool makesShortcutsFolder = false;                       // as beside the program
+  QString readOnlyReason;  // the window opens read-only for this reason when it is given
   std::unique_ptr<TMainForm> form;
 };
 
