@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include "portfolio/file_access.h"
@@ -81,6 +82,10 @@ struct Portfolio {
   TextTable PelmGrid{Pelm::kColumns, Pelm::kRows, &Pelm::ColumnName};
   TextTable DividentsGrid{Dividents::kColumns, Dividents::kRows, &Dividents::ColumnName};
   QString KeeperRemain = QStringLiteral("KeeperRemain");
+  // The exchange's code of each instrument row ("Nticker"), empty where it has none.
+  QStringList Tickers = QStringList(Pelm::kRows);
+  // The exchange's address ("Url" of "[Exchange]"), empty for the default; never written.
+  QString ExchangeUrl;
   TotalLabels Totals;
   NumberTexts Texts;
   // A file that existed but could not be read at load: no save may replace it.

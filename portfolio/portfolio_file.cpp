@@ -15,6 +15,7 @@ namespace {
 const QString kInstruments = QStringLiteral("Instruments");
 const QString kDividents = QStringLiteral("Dividents");
 const QString kCurrency = QStringLiteral("Currency");
+const QString kExchange = QStringLiteral("Exchange");
 
 // What a missing key loads as; the zero amount depends on the Delimiter setting.
 enum class Fallback { EmDash, Zero, ZeroAmount, Note, Date };
@@ -41,6 +42,10 @@ constexpr std::array<StoredColumn, 3> kDividentKeys = {{
     {Dividents::Amount, u"divident", Fallback::ZeroAmount},
     {Dividents::Date, u"date", Fallback::Date},
 }};
+
+// A row's exchange code: written only where there is one, so a file without tickers stays as
+// it was.
+constexpr StoredColumn kTickerKey = {-1, u"ticker", Fallback::EmDash};
 
 QString FallbackText(Fallback fallback, const NumberTexts& texts) {
   switch (fallback) {
@@ -131,6 +136,11 @@ void ReadPortfolio(Portfolio& portfolio, const IniFile& ini) {
   LoadTable(ini, kDividents, kDividentKeys, portfolio.Texts, portfolio.DividentsGrid);
   portfolio.KeeperRemain =
       ini.ReadString(kCurrency, QStringLiteral("KeeperRemain"), portfolio.Texts.ZeroText());
+  portfolio.Tickers = QStringList(portfolio.PelmGrid.RowCount());
+  for (int row = 0; row < portfolio.PelmGrid.RowCount(); ++row) {
+    portfolio.Tickers[row] = ini.ReadString(kInstruments, KeyName(row, kTickerKey), QString());
+  }
+  portfolio.ExchangeUrl = ini.ReadString(kExchange, QStringLiteral("Url"), QString());
 }
 
 bool HoldsPortfolio(const IniFile& ini) {
@@ -173,6 +183,12 @@ void SavePortfolio(Portfolio& portfolio, const QString& path) {
     throw ChangedFileError(path);
   }
   SaveTable(ini, kInstruments, kInstrumentKeys, portfolio.PelmGrid);
+  for (int row = 0; row < portfolio.Tickers.size(); ++row) {
+    const QString key = KeyName(row, kTickerKey);
+    if (!portfolio.Tickers[row].isEmpty() || ini.HasKey(kInstruments, key)) {
+      ini.WriteString(kInstruments, key, portfolio.Tickers[row]);
+    }
+  }
   SaveTable(ini, kDividents, kDividentKeys, portfolio.DividentsGrid);
   ini.WriteString(kCurrency, QStringLiteral("FullTotalCurrency"),
                   portfolio.Totals.FullTotalCurrency);
