@@ -124,5 +124,53 @@
         <source>Changes will not be saved to %1: %2</source>
         <translation>Изменения не будут сохраняться в %1: %2</translation>
     </message>
+    <message>
+        <source>The answer is not the exchange&apos;s data: %1</source>
+        <translation>Ответ не похож на данные биржи: %1</translation>
+    </message>
+    <message>
+        <source>not JSON (%1 at byte %2)</source>
+        <translation>это не JSON (%1, байт %2)</translation>
+    </message>
+    <message>
+        <source>no blocks of data</source>
+        <translation>в нём нет блоков данных</translation>
+    </message>
+    <message>
+        <source>a column of &apos;%1&apos; has no name</source>
+        <translation>у столбца блока «%1» нет имени</translation>
+    </message>
+    <message>
+        <source>a row of &apos;%1&apos; does not match its columns</source>
+        <translation>строка блока «%1» не совпадает с его столбцами</translation>
+    </message>
+    <message>
+        <source>a value of &apos;%1&apos; is neither text nor a number</source>
+        <translation>значение в блоке «%1» — не текст и не число</translation>
+    </message>
+    <message>
+        <source>The exchange&apos;s address %1 is not used: only https:// addresses are.</source>
+        <translation>Адрес биржи %1 не используется: разрешены только адреса https://.</translation>
+    </message>
+    <message>
+        <source>The exchange did not answer within %1 s: %2</source>
+        <translation>Биржа не ответила за %1 с: %2</translation>
+    </message>
+    <message>
+        <source>The exchange&apos;s answer led to an address that is not https: %1</source>
+        <translation>Ответ биржи ведёт на адрес не по https: %1</translation>
+    </message>
+    <message>
+        <source>The exchange answered %1 %2: %3</source>
+        <translation>Биржа ответила ошибкой %1 %2: %3</translation>
+    </message>
+    <message>
+        <source>The exchange cannot be reached (%1): %2</source>
+        <translation>Нет связи с биржей (%1): %2</translation>
+    </message>
+    <message>
+        <source>The exchange&apos;s answer is larger than %1 MB: %2</source>
+        <translation>Ответ биржи больше %1 МБ: %2</translation>
+    </message>
 </context>
 </TS>
