@@ -11,6 +11,7 @@ const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 const QString kFile = QStringLiteral("file");
 const QString kExport = QStringLiteral("export");
+const QString kUpdatePrices = QStringLiteral("update-prices");
 
 // Options the application object reads and removes itself.
 const char* const kQtValueOptions[] = {
@@ -33,6 +34,11 @@ void AddOptions(QCommandLineParser& parser) {
                     QStringLiteral("Writes a report of the portfolio to <report> (.pdf or .csv) "
                                    "and ends, without a window. Nothing else is written."),
                     QStringLiteral("report")});
+  parser.addOption(
+      {kUpdatePrices, QStringLiteral("Takes today's prices of the holdings from the exchange, "
+                                     "saves the portfolio and ends, without a window. Ends with 0 "
+                                     "when every named row was updated, 3 when some were left, 1 "
+                                     "when nothing could be fetched or saved.")});
   for (const char* name : kQtValueOptions) {
     QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
     option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -76,8 +82,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   } else if (parser.isSet(kFile) && parser.value(kFile).isEmpty()) {
     line.action = CommandLine::Action::Error;
     line.error = QStringLiteral("The file given with --file has no name.");
+  } else if (parser.isSet(kExport) && parser.isSet(kUpdatePrices)) {
+    line.action = CommandLine::Action::Error;
+    line.error = QStringLiteral("--export and --update-prices cannot be given together.");
   } else if (parser.isSet(kExport)) {
     line.action = CommandLine::Action::Export;
+  } else if (parser.isSet(kUpdatePrices)) {
+    line.action = CommandLine::Action::UpdatePrices;
   }
   line.file = parser.value(kFile);
   line.report = parser.value(kExport);

@@ -8,7 +8,7 @@
 namespace pelm {
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, Export, Error };
+  enum class Action { Run, Help, Version, Export, UpdatePrices, Error };
   Action action = Action::Run;
   QString file;    // --file, as typed; empty when not given
   QString report;  // --export, as typed

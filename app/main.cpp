@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "app/report_export.h"
 #include "app/translations.h"
+#include "app/update_command.h"
 
 namespace {
 
@@ -46,6 +47,21 @@ int Export(int argc, char** argv, const pelm::CommandLine& line, const QString& 
   return result.exitCode;
 }
 
+// Takes the exchange's prices into the portfolio and ends: no window, no display.
+int UpdatePrices(int argc, char** argv, const pelm::CommandLine& line, const QString& programName,
+                 const QString& executablePath) {
+  QCoreApplication app(argc, argv);
+  const pelm::Translations translations{QLocale::system()};
+  const pelm::DataLocation location = pelm::ChooseDataLocation(executablePath, line.file);
+  pelm::UpdateResult result{1, {}, location.error};
+  if (location.error.isEmpty()) result = pelm::UpdatePrices(location.iniPath, QDate::currentDate());
+  pelm::PrintText(stdout, result.lines);
+  if (!result.message.isEmpty()) {
+    pelm::PrintText(stderr, programName + QStringLiteral(": ") + result.message + u'\n');
+  }
+  return result.exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +93,9 @@ int main(int argc, char** argv) {
     case pelm::CommandLine::Action::Export:
       return Export(argc, argv, line, programName,
                     pelm::ExecutablePath(QFileInfo(arguments.value(0)).absoluteFilePath()));
+    case pelm::CommandLine::Action::UpdatePrices:
+      return UpdatePrices(argc, argv, line, programName,
+                          pelm::ExecutablePath(QFileInfo(arguments.value(0)).absoluteFilePath()));
     case pelm::CommandLine::Action::Run:
       break;
   }
