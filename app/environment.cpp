@@ -163,6 +163,7 @@ Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsF
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
   };
+  env.runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
   return env;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class QMessageBox;
 class QPrinter;
 class QWidget;
@@ -62,6 +63,8 @@ struct Environment {
   std::function<QString(QWidget* parent, const QString& suggested)> askReportPath;
   // The print dialog: true when the user chose to print on the printer it set up.
   std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
+  // Runs a dialog of the window to its end: true when it was accepted. Tests answer it instead.
+  std::function<bool(QDialog& dialog)> runDialog;
 };
 
 // What the window says at start when it shows `iniPath` read-only for `reason`.

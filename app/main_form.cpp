@@ -12,6 +12,7 @@
 #include "app/after_first_frame.h"
 #include "app/chart_view.h"
 #include "app/dividend_view.h"
+#include "app/exchange_view.h"
 #include "app/form_parts.h"
 #include "app/report_actions.h"
 #include "app/table_view.h"
@@ -87,6 +88,7 @@ TMainForm::TMainForm(Environment environment, QWidget* parent)
   tools_ = std::make_unique<ToolColumn>(
       *ui_, env_, guard_, [this](const QString& path) { table_->RecalculateAndSave(path); });
   reports_ = std::make_unique<ReportActions>(*this, portfolio_, env_);
+  exchange_ = std::make_unique<ExchangeView>(*this, *table_, portfolio_, env_, guard_);
 
   guard_([this] { FormCreate(); });
   ConnectHandlers();
@@ -126,6 +128,7 @@ void TMainForm::ConnectHandlers() {
   tools_->Connect();
   charts_->Connect();
   ConnectKeys();
+  exchange_->Connect();
 }
 
 // The keyboard reaches what the mouse does, wherever the focus is in the window.

@@ -15,6 +15,7 @@ namespace pelm {
 
 class ChartView;
 class DividendView;
+class ExchangeView;
 class ReportActions;
 class TableView;
 class ToolColumn;
@@ -64,6 +65,7 @@ class TMainForm : public QWidget {
   std::unique_ptr<ChartView> charts_;
   std::unique_ptr<ToolColumn> tools_;
   std::unique_ptr<ReportActions> reports_;
+  std::unique_ptr<ExchangeView> exchange_;
 
   bool shown_ = false;
   // The start writes the file right after the window's first frame, so the disk does not hold

@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "app/exchange_view.h"
 #include "app/grid_model.h"
 #include "app/table_actions.h"
 #include "app/table_undo.h"
@@ -59,6 +60,7 @@ FittedLabel* TableView::Figure(int figure) const {
 void TableView::BindGrids() {
   pelmDelegate_ = BindGrid(HoldingsGrid(), portfolio_.PelmGrid, kPelmColumnWidths, &undo_);
   pelmDelegate_->SetHoverText([this](int column, int row) {
+    if (column == Pelm::Name) return TickerHint(portfolio_, row);
     return exact_ ? ExactCellText(*exact_, column, row, portfolio_.Texts.Separator()) : QString();
   });
   HoldingsGrid()->setCurrentIndex(HoldingsGrid()->model()->index(0, 0));

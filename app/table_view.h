@@ -83,6 +83,8 @@ class TableView : public QObject, private DetailPanelView {
   QUndoStack& UndoStack() { return undo_; }
   void Undo();
   void Redo();
+  // Takes in an open cell edit and a pending edit of the wallet or the note.
+  void CommitEdits();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,8 +104,6 @@ class TableView : public QObject, private DetailPanelView {
 
   // Whatever a box or cell is given whole or refuses whole, and says so.
   void SayTooLong();
-  // Takes in an open cell edit and a pending edit of the wallet or the note.
-  void CommitEdits();
   void ConnectEditing();
   // Takes the file as it is now into the window, in place of what the window held.
   void ReloadFromFile();

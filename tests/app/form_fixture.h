@@ -14,6 +14,7 @@
 #include "app/chart_view.h"
 #include "app/dividend_view.h"
 #include "app/environment.h"
+#include "app/exchange_view.h"
 #include "app/main_form.h"
 #include "app/table_view.h"
 #include "app/tool_column.h"
@@ -37,6 +38,7 @@ struct FormTestAccess {
   static DividendView& Dividends(TMainForm& form) { return *form.dividends_; }
   static ChartView& Charts(TMainForm& form) { return *form.charts_; }
   static ToolColumn& Tools(TMainForm& form) { return *form.tools_; }
+  static ExchangeView& Exchange(TMainForm& form) { return *form.exchange_; }
   static bool StartSavePending(const TMainForm& form) { return form.startSavePending_; }
 };
 
@@ -121,6 +123,8 @@ class FormTest : public ::testing::Test {
     env.clock = [this] { return now; };
     env.calculator = [this] { return calculator; };
     env.makesShortcutsFolder = makesShortcutsFolder;
+    // A dialog is answered by the test, never run: by default it is cancelled.
+    env.runDialog = [this](QDialog& dialog) { return answerDialog && answerDialog(dialog); };
     if (seams) seams(env);
     form = std::make_unique<TMainForm>(env);
     if (!readOnlyReason.isEmpty()) form->OpenReadOnly(readOnlyReason);
@@ -168,6 +172,7 @@ class FormTest : public ::testing::Test {
   QString calculator = QStringLiteral("test-calculator");  // empty: none installed
   bool makesShortcutsFolder = false;                       // as beside the program
   QString readOnlyReason;  // the window opens read-only for this reason when it is given
+  std::function<bool(QDialog&)> answerDialog;  // the dialogs' answers
   std::unique_ptr<TMainForm> form;
 };
 
