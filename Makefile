@@ -4,7 +4,7 @@ BENCH_BUILD ?= build-bench
 SAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = number_text ini_round_trip portfolio snapshot_name clipboard_block
+FUZZ_TARGETS = number_text ini_round_trip portfolio snapshot_name clipboard_block iss_answer
 PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -50,6 +50,7 @@ bench: deps
 	@uptime
 	@$(BENCH_BUILD)/bench/pelm_bench
 	@$(BENCH_BUILD)/bench/history_bench
+	@$(BENCH_BUILD)/bench/exchange_bench
 	@bench/startup.sh $(BENCH_BUILD)
 	@if command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null; then \
 	  xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bench/startup.sh $(BENCH_BUILD) 40 xcb; \

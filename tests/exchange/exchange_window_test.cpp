@@ -40,8 +40,9 @@ class ExchangeWindowTest : public FormTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ui().PelmGrid->setFocus();
   }
-  static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : form.get(), static_cast<Qt::Key>(key), modifiers);
   }
   ExchangeView& Exchange() { return FormTestAccess::Exchange(*form); }
 
@@ -68,6 +69,7 @@ TEST_F(ExchangeWindowTest, F5ShowsThePricesAndApplyWritesThemAsOneUndoStep) {
     if (!shots.isEmpty()) {
       review.show();
       review.grab().save(shots + u"/screenshot-exchange.png"_qs);
+      review.hide();
     }
     // Take SBER's dividends of the year as its expected dividend.
     table->item(0, PriceReviewDialog::Dividends)->setCheckState(Qt::Checked);
@@ -112,6 +114,8 @@ TEST_F(ExchangeWindowTest, F5ShowsThePricesAndApplyWritesThemAsOneUndoStep) {
   EXPECT_NE(saved, before);
 
   // One step back: every old price and the old dividend.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   Press(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Cell(Pelm::BuyCurrent, 0), u"1,00"_qs);
   EXPECT_EQ(Cell(Pelm::SellCurrent, 1), u"4,00"_qs);
