@@ -403,11 +403,12 @@ TEST_F(TableEditingTest, ContextMenuOffersTheEditingEntries) {
     QStringList entries;
     for (QAction* action : menu->actions()) entries << action->text();
     menu->close();
-    EXPECT_EQ(entries,
-              QStringList({QStringLiteral("Копировать"), QStringLiteral("Вставить"),
-                           QStringLiteral("Очистить"), QString(), QStringLiteral("Отменить"),
-                           QStringLiteral("Повторить"), QString(),
-                           QStringLiteral("Экспорт отчёта…"), QStringLiteral("Печать отчёта…")}));
+    EXPECT_EQ(
+        entries,
+        QStringList({QStringLiteral("Копировать"), QStringLiteral("Вставить"),
+                     QStringLiteral("Очистить"), QString(), QStringLiteral("Отменить"),
+                     QStringLiteral("Повторить"), QString(), QStringLiteral("Экспорт отчёта…"),
+                     QStringLiteral("Печать отчёта…"), QStringLiteral("Цены с биржи…")}));
   }
 }
 

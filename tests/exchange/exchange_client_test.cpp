@@ -28,7 +28,7 @@ TEST(ExchangeClient, EachFailureSaysWhatHappenedAndWhere) {
     if (path.endsWith(u"/ok")) return {200, "{}", 0, {}};
     if (path.endsWith(u"/error")) return {500, "oops", 0, {}};
     if (path.endsWith(u"/big")) return {200, big, 0, {}};
-    if (path.endsWith(u"/slow")) return {200, "{}", 3000, {}};
+    if (path.endsWith(u"/slow")) return {200, "{}", 10000, {}};
     if (path.endsWith(u"/to-http")) return {302, {}, 0, "http://127.0.0.1:1/x"};
     return {404, {}, 0, {}};
   };
@@ -39,7 +39,7 @@ TEST(ExchangeClient, EachFailureSaysWhatHappenedAndWhere) {
   closed.close();
 
   ExchangeClient client;
-  client.SetLimits(ExchangeClient::kMaxBytes, 500);
+  client.SetLimits(ExchangeClient::kMaxBytes, 2000);
   const QString base = exchange.BaseUrl();
   struct Case {
     QString url;
@@ -49,7 +49,7 @@ TEST(ExchangeClient, EachFailureSaysWhatHappenedAndWhere) {
       {base + u"/ok"_qs, {}},
       {base + u"/error"_qs, u"The exchange answered 500 Error: "_qs + base + u"/error"_qs},
       {base + u"/big"_qs, u"The exchange's answer is larger than 8 MB: "_qs + base + u"/big"_qs},
-      {base + u"/slow"_qs, u"The exchange did not answer within 0.5 s: "_qs + base + u"/slow"_qs},
+      {base + u"/slow"_qs, u"The exchange did not answer within 2 s: "_qs + base + u"/slow"_qs},
       {base + u"/to-http"_qs,
        u"The exchange's answer led to an address that is not https: http://127.0.0.1:1/x"_qs},
       {QStringLiteral("http://127.0.0.1:%1/iss").arg(closedPort),

@@ -102,7 +102,8 @@ TEST_F(UpdateCommandTest, WrongUsageEndsWithTwo) {
   Write(Portfolio("0name=SBER\r\n"));
   const QByteArray before = Read();
   for (const QStringList& arguments :
-       {QStringList{u"--update-prices"_qs, u"--export"_qs, u"r.csv"_qs, u"--file"_qs, File()},
+       {QStringList{u"--update-prices"_qs, u"--export"_qs, dir.filePath(u"r.csv"_qs), u"--file"_qs,
+                    File()},
         QStringList{u"--update-prices"_qs, u"extra"_qs, u"--file"_qs, File()}}) {
     const Run run = Start(arguments);
     EXPECT_EQ(run.code, 2) << arguments.join(u' ').toStdString();
