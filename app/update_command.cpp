@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
+#include "app/environment.h"
 #include "app/exchange_client.h"
 #include "app/instance_lock.h"
 #include "app/price_update.h"
@@ -27,7 +28,15 @@ UpdateResult UpdatePrices(const QString& iniPath, const QDate& today) {
   }
   // A window open on the same file would write its own prices over these when it closes.
   InstanceLock lock(iniPath);
-  if (!lock.TryLock()) return {1, {}, HeldFileStreamText(iniPath, lock)};
+  switch (lock.TryLock()) {
+    case InstanceLock::Outcome::Taken:
+      break;
+    case InstanceLock::Outcome::Held:
+      return {1, {}, lock.RefusalText(iniPath)};
+    case InstanceLock::Outcome::Unavailable:
+      // Without the lock a window could be writing the same file: nothing is saved.
+      return {1, {}, ReadOnlyStartText(iniPath, lock.ReadOnlyReason())};
+  }
   Portfolio portfolio;
   try {
     LoadPortfolio(portfolio, iniPath);
