@@ -129,7 +129,6 @@ FileIdentity IdentityFrom(const struct stat& info) {
   identity.inode = quint64(info.st_ino);
   identity.size = qint64(info.st_size);
   identity.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  identity.statusChangedNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
   return identity;
 }
 

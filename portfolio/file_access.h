@@ -18,17 +18,9 @@ struct FileIdentity {
   quint64 inode = 0;
   qint64 size = 0;
   qint64 modifiedNs = 0;  // since 1970, in nanoseconds
-  // When the system last changed the file in any way, contents or details; no writer can set it
-  // back. Not compared by ==: a backup that puts back access times changes it, and that is no
-  // change of the portfolio for the user to be asked about.
-  qint64 statusChangedNs = 0;
   friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
     return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
            a.modifiedNs == b.modifiedNs;
-  }
-  // Untouched in every way since `before` was taken: the same bytes, for certain.
-  bool Untouched(const FileIdentity& before) const {
-    return exists && *this == before && statusChangedNs == before.statusChangedNs;
   }
 };
 

@@ -69,11 +69,6 @@ struct IniDocument {
   static constexpr size_t kRecentPlaces = 512;
   mutable std::vector<RecentKey> recentKeys;
 
-  // The bytes the file held when it was last read or written through this profile: while the file
-  // still holds them, the profile is the file parsed.
-  QByteArray fileBytes;
-  bool matchesFile = false;
-
   void Parse();
   void ParseLine(qsizetype begin, qsizetype end, qsizetype next, int& section);
 

@@ -1,9 +1,6 @@
 #include "portfolio/ini_file.h"
 
-#include <algorithm>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "portfolio/errors.h"
 #include "portfolio/ini_document.h"
@@ -28,65 +25,7 @@ QString StoredForm(const QString& value) {
 
 }  // namespace
 
-// Profiles of the files last read or written, so that a file unchanged since is not parsed again.
-// Opened profiles take their entry out and put it back when they close still matching their file.
-class ParsedFiles {
- public:
-  static ParsedFiles& Instance() {
-    static ParsedFiles files;
-    return files;
-  }
-
-  // The profile of `path` when the file is untouched since the profile read or wrote it: its
-  // bytes need not even be read. Null otherwise, and the profile stays for Take.
-  std::unique_ptr<IniDocument> TakeUntouched(const QString& path) {
-    const std::lock_guard lock(mutex_);
-    const auto it = Find(path);
-    if (it == entries_.end() || !IdentityOf(path).Untouched((*it)->identity)) return nullptr;
-    return Remove(it);
-  }
-
-  // The profile of `path` when it was read from or written as `bytes`; a profile of other bytes
-  // is dropped.
-  std::unique_ptr<IniDocument> Take(const QString& path, const QByteArray& bytes) {
-    const std::lock_guard lock(mutex_);
-    const auto it = Find(path);
-    if (it == entries_.end()) return nullptr;
-    std::unique_ptr<IniDocument> impl = Remove(it);
-    return impl->fileBytes == bytes ? std::move(impl) : nullptr;
-  }
-
-  void Put(std::unique_ptr<IniDocument> impl) {
-    const std::lock_guard lock(mutex_);
-    if (const auto it = Find(impl->path); it != entries_.end()) entries_.erase(it);
-    if (entries_.size() == kEntries) entries_.erase(entries_.begin());
-    entries_.push_back(std::move(impl));
-  }
-
- private:
-  using Entries = std::vector<std::unique_ptr<IniDocument>>;
-
-  // Each path has one entry at most.
-  Entries::iterator Find(const QString& path) {
-    return std::find_if(entries_.begin(), entries_.end(),
-                        [&](const auto& entry) { return entry->path == path; });
-  }
-
-  std::unique_ptr<IniDocument> Remove(Entries::iterator it) {
-    std::unique_ptr<IniDocument> impl = std::move(*it);
-    entries_.erase(it);
-    return impl;
-  }
-
-  // The portfolio, a snapshot or two: a handful is plenty.
-  static constexpr size_t kEntries = 4;
-  std::mutex mutex_;
-  Entries entries_;
-};
-
-IniFile::IniFile(const QString& path) : impl_(ParsedFiles::Instance().TakeUntouched(path)) {
-  if (impl_) return;
-  impl_ = std::make_unique<IniDocument>();
+IniFile::IniFile(const QString& path) : impl_(std::make_unique<IniDocument>()) {
   Open(path, ReadFileBounded(path));
 }
 
@@ -102,22 +41,11 @@ void IniFile::Open(const QString& path, FileContents contents) {
     return;
   }
   impl_->identity = contents.identity;
-  if (contents.status == FileContents::Read) {
-    if (auto parsed = ParsedFiles::Instance().Take(path, contents.data)) {
-      impl_ = std::move(parsed);
-      impl_->identity = contents.identity;
-      return;
-    }
-    impl_->fileBytes = contents.data;
-    impl_->matchesFile = true;
-  }
   impl_->data = std::move(contents.data);
   impl_->Parse();
 }
 
-IniFile::~IniFile() {
-  if (impl_->matchesFile) ParsedFiles::Instance().Put(std::move(impl_));
-}
+IniFile::~IniFile() = default;
 
 const QString& IniFile::ReadFailure() const {
   return impl_->readFailure;
@@ -149,7 +77,6 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     const IniDocument::Key& k = d.keys[found];
     if (k.written >= 0 ? d.values[k.written] == value : d.LineHolds(found, value)) return;
   }
-  d.matchesFile = false;
   // Keep what the file will read back as, so that reads before the save agree with it.
   QString stored = StoredForm(value);
   const auto store = [&d, &stored](IniDocument::Key& key) {
@@ -192,12 +119,9 @@ FileIdentity IniFile::Save() {
                                          "reads back")
                               .arg(kMaxFileSize / (1024 * 1024)));
   }
-  impl_->matchesFile = false;
   const FileIdentity written = WriteFileDurably(impl_->path, rendered);
   impl_->Adopt(std::move(rendered));
   impl_->identity = written;
-  impl_->fileBytes = impl_->data;
-  impl_->matchesFile = true;
   return written;
 }
 

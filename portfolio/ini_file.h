@@ -19,8 +19,7 @@ struct IniDocument;
 class IniFile {
  public:
   // Reads the file at `path` (see ReadFileBounded). A missing file is an empty profile; so is one
-  // that cannot be read, which ReadFailure() then explains and Save() refuses to replace. A file
-  // untouched since this run last read or wrote it is not read again.
+  // that cannot be read, which ReadFailure() then explains and Save() refuses to replace.
   explicit IniFile(const QString& path);
   // A profile over what ReadFileBounded(path) already gave.
   IniFile(const QString& path, FileContents contents);
