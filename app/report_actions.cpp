@@ -43,6 +43,9 @@ void ReportActions::Export() {
   if (path.isEmpty()) return;
   // A name without a known ending gets the PDF the dialog offers first.
   if (ReportTypeOf(path) == ReportType::Unknown) path += QStringLiteral(".pdf");
+  if (const QString refused = RefusedReportTarget(path, env_.iniPath); !refused.isEmpty()) {
+    throw PelmError(refused);
+  }
   const Report report = Collect(portfolio_, env_, env_.clock());
   if (ReportTypeOf(path) == ReportType::Csv) {
     WriteCsvReport(path, report.Data);

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "app/instance_lock.h"
 #include "charts/history_series.h"
 #include "portfolio/errors.h"
+#include "portfolio/file_access.h"
 #include "portfolio/portfolio_file.h"
 #include "reports/csv_report.h"
 #include "reports/report_painter.h"
@@ -19,6 +21,18 @@ QString Tr(const char* text) {
 }
 
 }  // namespace
+
+QString RefusedReportTarget(const QString& reportPath, const QString& iniPath) {
+  // Paths alone would miss a hard link or a second mount of the folder: the files are compared.
+  if (SameFile(reportPath, iniPath) || FinalPath(reportPath) == FinalPath(iniPath)) {
+    return Tr("The report would replace the portfolio file %1.").arg(iniPath);
+  }
+  const QString lock = LockPathFor(iniPath);
+  if (SameFile(reportPath, lock) || FinalPath(reportPath) == FinalPath(lock)) {
+    return Tr("The report would replace the lock file %1 of the portfolio.").arg(lock);
+  }
+  return {};
+}
 
 ReportType ReportTypeOf(const QString& reportPath) {
   const QString suffix = QFileInfo(reportPath).suffix().toLower();
@@ -37,10 +51,8 @@ ExportResult ExportReport(const QString& reportPath, const QString& iniPath,
   if (!portfolioFile.isFile()) {
     return {1, Tr("There is no portfolio file at %1.").arg(iniPath)};
   }
-  // The one file an export must never replace.
-  if (QFileInfo(reportPath).absoluteFilePath() == portfolioFile.absoluteFilePath() ||
-      QFileInfo(reportPath).canonicalFilePath() == portfolioFile.canonicalFilePath()) {
-    return {1, Tr("The report would replace the portfolio file %1.").arg(iniPath)};
+  if (const QString refused = RefusedReportTarget(reportPath, iniPath); !refused.isEmpty()) {
+    return {1, refused};
   }
   Portfolio portfolio;
   try {

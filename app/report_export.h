@@ -16,6 +16,11 @@ enum class ReportType { Pdf, Csv, Unknown };
 // By the report's name: ".pdf" or ".csv", in any case.
 ReportType ReportTypeOf(const QString& reportPath);
 
+// Why no report may be written at `reportPath`: it is the portfolio file at `iniPath` or that
+// file's lock, by whatever way it is named (a link, a hard link, a folder mounted twice). Empty
+// when it may; the write itself refuses what is not a regular file and a planted link.
+QString RefusedReportTarget(const QString& reportPath, const QString& iniPath);
+
 // `mypelm --export REPORT`: reads the portfolio at `iniPath` and the snapshots in
 // `shortcutsFolder`, recalculates in memory and writes the report, nothing else. 2 for a report
 // type it does not know; 1 when the portfolio cannot be read or recalculated or the report

@@ -236,7 +236,7 @@ void TableView::RecalculateAndSave(const QString& path, ChangedFile changed) {
         ReloadFromFile();
         return;
       }
-      AcceptFileOnDisk(portfolio_);
+      AcceptFileOnDisk(portfolio_, error.Found());
       pelm::RecalculateAndSave(portfolio_, path);
     }
   } catch (...) {
@@ -250,6 +250,8 @@ void TableView::RecalculateAndSave(const QString& path, ChangedFile changed) {
 }
 
 void TableView::ReloadFromFile() {
+  // No step of before the file was taken may write its old value over the file's.
+  undo_.clear();
   LoadPortfolio(portfolio_, portfolio_.File);
   ShowLoaded();
   // Figures as the file's own cells give them; nothing is written.

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "portfolio/file_access.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"
 #include "valuation/recalculation.h"
@@ -161,7 +162,7 @@ BENCHMARK(BM_NumberTexts)->Unit(benchmark::kMicrosecond);
 // save has replaced the one the load saw.
 Portfolio SavingCopy(const Fixture& fixture) {
   Portfolio portfolio = fixture.Loaded();
-  AcceptFileOnDisk(portfolio);
+  AcceptFileOnDisk(portfolio, ReadFileBounded(fixture.Path()).identity);
   Recalculate(portfolio);
   return portfolio;
 }

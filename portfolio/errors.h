@@ -4,6 +4,9 @@
 #include <QString>
 #include <initializer_list>
 #include <stdexcept>
+#include <utility>
+
+#include "portfolio/file_access.h"
 
 namespace pelm {
 
@@ -31,7 +34,13 @@ class PelmError : public std::runtime_error {
 // A save whose new contents are in place but may not survive a power loss.
 class NotDurableError : public PelmError {
  public:
-  using PelmError::PelmError;
+  NotDurableError(const QString& message, FileIdentity written)
+      : PelmError(message), written_(std::move(written)) {}
+  // The file the save put in place.
+  const FileIdentity& Written() const { return written_; }
+
+ private:
+  FileIdentity written_;
 };
 
 // A text quoted in a message is cut after this many characters: a pasted megabyte must not
@@ -105,21 +114,27 @@ inline UnreadFileError NotWrittenError(const QString& path, const QString& reaso
 // A save refused because someone else changed the file since this run read or wrote it.
 class ChangedFileError : public PelmError {
  public:
-  explicit ChangedFileError(const QString& path)
+  ChangedFileError(const QString& path, FileIdentity found)
       : PelmError(QStringLiteral("Changes were not written to %1: another program changed the "
                                  "file after this window read it")
                       .arg(path)),
-        path_(path) {}
+        path_(path),
+        found_(std::move(found)) {}
   const QString& Path() const { return path_; }
+  // The file as the refused save found it.
+  const FileIdentity& Found() const { return found_; }
 
  private:
   QString path_;
+  FileIdentity found_;
 };
-inline NotDurableError PowerLossError(const QString& path, const QString& reason) {
+inline NotDurableError PowerLossError(const QString& path, const QString& reason,
+                                      FileIdentity written) {
   return NotDurableError(
       FillIn(QCoreApplication::translate(
                  "pelm", "The new contents are in %1 but may not survive a power loss: %2"),
-             {path, reason}));
+             {path, reason}),
+      std::move(written));
 }
 
 }  // namespace pelm

@@ -1,12 +1,14 @@
 #include "portfolio/file_access.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <vector>
 
 #include "portfolio/errors.h"
 #include "portfolio/file_calls.h"
@@ -159,10 +161,12 @@ void RemoveIfLeftover(const QString& folder, const QString& entry) {
 
 namespace {
 
+// As many links as the system itself follows on one path.
+constexpr int kMaxLinkHops = 40;
+
 // `path` made absolute and followed through links to what is not one (or until a link's target
 // cannot be read, or after as many links as the system itself would follow).
 QString LinkedFile(const QString& path) {
-  constexpr int kMaxLinkHops = 40;
   QString current = QFileInfo(path).absoluteFilePath();
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     // One look at the name itself; only a link, which is rare, is read further.
@@ -177,10 +181,75 @@ QString LinkedFile(const QString& path) {
   return current;
 }
 
+// Pushes the names of `path` on `names`, the first on top.
+void PushNames(const QByteArray& path, std::vector<QByteArray>& names) {
+  const QList<QByteArray> parts = path.split('/');
+  for (auto part = parts.crbegin(); part != parts.crend(); ++part) {
+    if (!part->isEmpty() && *part != ".") names.push_back(*part);
+  }
+}
+
+// Walks an absolute path name by name, as the system resolves it, on its bytes: a folder name
+// need not be text the toolkit can hold.
+QByteArray PlantedLinkIn(const QByteArray& absolute) {
+  std::vector<QByteArray> names;
+  PushNames(absolute, names);
+  QByteArray reached;  // the real folder so far; empty for the root
+  int links = 0;
+  while (!names.empty()) {
+    const QByteArray name = std::move(names.back());
+    names.pop_back();
+    if (name == "..") {
+      reached.truncate(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
+      continue;
+    }
+    QByteArray next = reached + '/' + name;
+    struct stat info;
+    // What is not there holds no link; the call that needs it says why it is missing.
+    if (::lstat(next.constData(), &info) != 0) return {};
+    if (!S_ISLNK(info.st_mode)) {
+      reached = std::move(next);
+      continue;
+    }
+    if (++links > kMaxLinkHops) return {};
+    struct stat folder;
+    const QByteArray folderName = reached.isEmpty() ? QByteArray("/") : reached;
+    if (::stat(folderName.constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+        (folder.st_mode & S_IWOTH) && info.st_uid != ::geteuid() && info.st_uid != folder.st_uid) {
+      return next;
+    }
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t n = ::readlink(next.constData(), target.data(), size_t(target.size()));
+    if (n <= 0 || n >= target.size()) return {};
+    target.truncate(n);
+    if (target.startsWith('/')) reached.clear();
+    PushNames(target, names);
+  }
+  return {};
+}
+
 }  // namespace
 
+QByteArray ContentDigest(QByteArrayView bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QString PlantedLink(const QString& path) {
+  const QByteArray link = PlantedLinkIn(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+  return link.isEmpty() ? QString() : QFile::decodeName(link);
+}
+
+QString PlantedLinkReason(const QString& link) {
+  return FillIn(QCoreApplication::translate("pelm",
+                                            "the link %1 lies in a folder every user may write "
+                                            "and belongs to another user: it is not followed"),
+                {link});
+}
+
 QString FinalPath(const QString& path) {
-  const QString current = LinkedFile(path);
+  // A planted link is not followed: the name itself is the place.
+  const QString current =
+      PlantedLink(path).isEmpty() ? LinkedFile(path) : QFileInfo(path).absoluteFilePath();
   const QFileInfo last(current);
   const QString folder = QFileInfo(last.absolutePath()).canonicalFilePath();
   // A folder name the toolkit cannot hold comes back changed: the way to it that works is kept.
@@ -208,6 +277,9 @@ FileCalls RealFileCalls() {
 FileCalls fileCalls = RealFileCalls();
 
 FileContents ReadFileBounded(const QString& path) {
+  if (const QString link = PlantedLink(path); !link.isEmpty()) {
+    return Unreadable(PlantedLinkReason(link), FileContents::System);
+  }
   const QByteArray name = QFile::encodeName(path);
   // Without O_NONBLOCK a FIFO in place of the file would block the open for ever.
   const int fd = fileCalls.open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
@@ -261,6 +333,7 @@ FileContents ReadFileBounded(const QString& path) {
   result.status = FileContents::Read;
   result.data = std::move(data);
   result.identity = IdentityFrom(info);
+  result.identity.digest = ContentDigest(result.data);
   return result;
 }
 
@@ -270,7 +343,17 @@ FileIdentity IdentityOf(const QString& path) {
   return IdentityFrom(info);
 }
 
+bool SameFile(const QString& a, const QString& b) {
+  if (a == b) return true;
+  const FileIdentity x = IdentityOf(a);
+  const FileIdentity y = IdentityOf(b);
+  return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
+}
+
 FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
+  if (const QString link = PlantedLink(path); !link.isEmpty()) {
+    throw WriteError(path, PlantedLinkReason(link));
+  }
   // The file itself, not a link to it, is replaced. Its folder need not be resolved: by whatever
   // way it is named, the temporary file and the rename land in that same folder.
   const QString target = LinkedFile(path);
@@ -283,6 +366,10 @@ FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
   struct stat old;
   const bool keepMode = fileCalls.stat(targetName.constData(), &old) == 0;
   if (!keepMode && errno != ENOENT) throw WriteError(path, SystemReason(errno));
+  // A folder, a FIFO, a device: nothing a save may take the place of.
+  if (keepMode && !S_ISREG(old.st_mode)) {
+    throw WriteError(path, QCoreApplication::translate("pelm", "it is not a regular file"));
+  }
 
   int fd = -1;
   QByteArray tempName;
@@ -328,27 +415,35 @@ FileIdentity WriteFileDurably(const QString& path, const QByteArray& data) {
   const bool known = lockHolder >= 0 ? ::fstat(lockHolder, &written) == 0
                                      : ::stat(targetName.constData(), &written) == 0;
   release();
-  const FileIdentity identity = known ? IdentityFrom(written) : FileIdentity{};
+  FileIdentity identity;
+  if (known) {
+    identity = IdentityFrom(written);
+    identity.digest = ContentDigest(data);
+  }
 
   // The new contents are in place; the rename itself is durable once the folder is synced.
   const QByteArray folder = QFile::encodeName(folderPath);
   const int folderFd = fileCalls.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (folderFd < 0) {
     throw PowerLossError(
-        path, QCoreApplication::translate("pelm", "its folder could not be opened to sync it (%1)")
-                  .arg(SystemReason(errno)));
+        path,
+        QCoreApplication::translate("pelm", "its folder could not be opened to sync it (%1)")
+            .arg(SystemReason(errno)),
+        identity);
   }
   if (fileCalls.fsync(folderFd) != 0) {
     const int error = errno;
     fileCalls.close(folderFd);
     throw PowerLossError(path,
                          QCoreApplication::translate("pelm", "its folder could not be synced (%1)")
-                             .arg(SystemReason(error)));
+                             .arg(SystemReason(error)),
+                         identity);
   }
   if (fileCalls.close(folderFd) != 0) {
     throw PowerLossError(path,
                          QCoreApplication::translate("pelm", "its folder could not be synced (%1)")
-                             .arg(SystemReason(errno)));
+                             .arg(SystemReason(errno)),
+                         identity);
   }
   return identity;
 }

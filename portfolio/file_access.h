@@ -18,17 +18,36 @@ struct FileIdentity {
   quint64 inode = 0;
   qint64 size = 0;
   qint64 modifiedNs = 0;  // since 1970, in nanoseconds
+  // A hash of the bytes where they were read or written (empty from IdentityOf). Times alone miss
+  // a write of the same size within a file system's granularity: two seconds on a USB stick.
+  QByteArray digest;
   friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
     return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modifiedNs == b.modifiedNs;
+           a.modifiedNs == b.modifiedNs && a.digest == b.digest;
   }
 };
+
+// The hash FileIdentity keeps of a file's bytes.
+QByteArray ContentDigest(QByteArrayView bytes);
 
 // The file a path finally names: its links followed, in its real folder.
 QString FinalPath(const QString& path);
 
-// What stands at `path` now (links followed); `exists` is false when nothing does.
+// What stands at `path` now (links followed), without its digest; `exists` is false when
+// nothing does.
 FileIdentity IdentityOf(const QString& path);
+
+// The same path, or another way to the same file: a link, a hard link, a folder mounted twice.
+// Only the device and inode tell them all.
+bool SameFile(const QString& a, const QString& b);
+
+// The first link on the way to `path` that the system's own protection of shared folders would
+// not follow: one in a sticky folder every user may write (as /tmp) that belongs neither to this
+// user nor to the folder's owner. Anyone could have planted it there to turn our write onto a
+// file of ours. Empty when there is none. Reads and saves refuse such a path, naming the link.
+QString PlantedLink(const QString& path);
+// Why a path through `link` is refused, for the user.
+QString PlantedLinkReason(const QString& link);
 
 // What reading a file gave.
 struct FileContents {
@@ -43,7 +62,8 @@ struct FileContents {
 };
 
 // Reads a whole file without ever blocking on it: only a regular file of at most kMaxFileSize
-// bytes that is not UTF-16 text counts as read. Nothing at the path is Missing.
+// bytes that is not UTF-16 text, reached through no planted link, counts as read. Nothing at the
+// path is Missing.
 FileContents ReadFileBounded(const QString& path);
 
 // Replaces the file at `path` (the file its links finally lead to) with `data`. The contract:
@@ -51,10 +71,11 @@ FileContents ReadFileBounded(const QString& path);
 //   written, synced and closed (each checked), renamed over the target, and the target's real
 //   folder synced.
 // - Throws WriteError(path, reason) when anything fails before the rename, the failing call's
-//   system reason on its second line. The target then holds its old bytes and no temporary
-//   file is left.
+//   system reason on its second line, and when the target is not a regular file or lies behind a
+//   planted link (see PlantedLink). The target then holds its old bytes and no temporary file is
+//   left.
 // - Throws NotDurableError when a step after the rename fails: the new contents are in place
-//   but may not survive a power loss.
+//   but may not survive a power loss. The error gives the identity of the file written.
 // The temporary file's permissions are the old file's. Gives the identity of the file written.
 // While it exists, the temporary file is locked (flock) by the saving process: that is how
 // another copy of the program, on this machine or another, knows it is not a leftover.

@@ -108,15 +108,6 @@ void SaveTable(IniFile& ini, const QString& section, const std::array<StoredColu
   }
 }
 
-// The same path, or another way to the same file: a link, a hard link, a folder mounted twice.
-// Only the device and inode tell them all.
-bool SameFile(const QString& a, const QString& b) {
-  if (a == b) return true;
-  const FileIdentity x = IdentityOf(a);
-  const FileIdentity y = IdentityOf(b);
-  return x.exists && y.exists && x.device == y.device && x.inode == y.inode;
-}
-
 }  // namespace
 
 QString IniPathFor(const QString& executablePath) {
@@ -180,7 +171,7 @@ void SavePortfolio(Portfolio& portfolio, const QString& path) {
   IniFile ini(path);
   const bool own = !portfolio.File.isEmpty() && SameFile(portfolio.File, path);
   if (own && ini.ReadFailure().isEmpty() && !(ini.Identity() == portfolio.Seen)) {
-    throw ChangedFileError(path);
+    throw ChangedFileError(path, ini.Identity());
   }
   SaveTable(ini, kInstruments, kInstrumentKeys, portfolio.PelmGrid);
   for (int row = 0; row < portfolio.Tickers.size(); ++row) {
@@ -194,12 +185,18 @@ void SavePortfolio(Portfolio& portfolio, const QString& path) {
                   portfolio.Totals.FullTotalCurrency);
   ini.WriteString(kCurrency, QStringLiteral("TotalDividents"), portfolio.Totals.TotalDividents);
   ini.WriteString(kCurrency, QStringLiteral("KeeperRemain"), portfolio.KeeperRemain);
-  const FileIdentity written = ini.Save();
-  if (own) portfolio.Seen = written;
+  try {
+    const FileIdentity written = ini.Save();
+    if (own) portfolio.Seen = written;
+  } catch (const NotDurableError& error) {
+    // The file is in place, whatever failed after: it is ours, and the next save replaces it.
+    if (own) portfolio.Seen = error.Written();
+    throw;
+  }
 }
 
-void AcceptFileOnDisk(Portfolio& portfolio) {
-  portfolio.Seen = IdentityOf(portfolio.File);
+void AcceptFileOnDisk(Portfolio& portfolio, const FileIdentity& found) {
+  portfolio.Seen = found;
 }
 
 }  // namespace pelm

@@ -27,12 +27,14 @@ bool HoldsPortfolio(const IniFile& ini);
 
 // The save phase: writes the typed columns, the two stored totals and the wallet text.
 // Refuses with NotWrittenError a file that could not be read, at load or now, and with
-// ChangedFileError the portfolio's own file when it is no longer what this run last read or
-// wrote; otherwise fails as WriteFileDurably does (before the rename the file is left as it
-// was). A save of the own file records what it wrote.
+// ChangedFileError the portfolio's own file when its bytes or its identity are no longer what
+// this run last read or wrote; otherwise fails as WriteFileDurably does (before the rename the
+// file is left as it was). A save of the own file records what it wrote, also when only a step
+// after the rename failed (NotDurableError).
 void SavePortfolio(Portfolio& portfolio, const QString& path);
 
-// "Write mine": takes the own file as it is now as seen, so the next save replaces it.
-void AcceptFileOnDisk(Portfolio& portfolio);
+// "Write mine": takes the own file as a refused save found it (ChangedFileError::Found) as seen,
+// so the next save replaces it unless it changed again since.
+void AcceptFileOnDisk(Portfolio& portfolio, const FileIdentity& found);
 
 }  // namespace pelm

@@ -45,6 +45,10 @@
         <translation>это не обычный файл</translation>
     </message>
     <message>
+        <source>the link %1 lies in a folder every user may write and belongs to another user: it is not followed</source>
+        <translation>ссылка %1 лежит в папке, куда может писать любой пользователь, и принадлежит другому пользователю: по ней программа не переходит</translation>
+    </message>
+    <message>
         <source>it is UTF-16 text, not code page 1251</source>
         <translation>это текст в UTF-16, а не в кодовой странице 1251</translation>
     </message>
@@ -79,6 +83,10 @@
     <message>
         <source>The report would replace the portfolio file %1.</source>
         <translation>Отчёт заменил бы файл портфеля %1.</translation>
+    </message>
+    <message>
+        <source>The report would replace the lock file %1 of the portfolio.</source>
+        <translation>Отчёт заменил бы файл блокировки портфеля %1.</translation>
     </message>
     <message>
         <source>The portfolio %1 cannot be read: %2</source>

@@ -2,9 +2,13 @@
 // and no edit box cuts a stored text.
 #include <QLineEdit>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/grid_model.h"
 #include "app/table_view.h"
 #include "form_fixture.h"
+#include "portfolio/file_calls.h"
 
 namespace pelm::testing {
 namespace {
@@ -13,7 +17,26 @@ const QByteArray kMine = "[Instruments]\r\n0name=Mine\r\n[Currency]\r\nKeeperRem
 const QByteArray kTheirs =
     "; theirs\r\n[Instruments]\r\n0name=Theirs\r\n[Currency]\r\nKeeperRemain=7\r\n";
 
-using FileSafetyTest = FormTest;
+class FileSafetyTest : public FormTest {
+ protected:
+  void PressCtrlS() {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ui().PelmGrid->setFocus();
+    QTest::keyClick(ui().PelmGrid, Qt::Key_S, Qt::ControlModifier);
+  }
+};
+
+// Every sync of a folder fails (EIO) while it lives.
+struct FailingFolderSync {
+  FailingFolderSync() {
+    fileCalls.fsync = [](int) {
+      errno = EIO;
+      return -1;
+    };
+  }
+  ~FailingFolderSync() { fileCalls = RealFileCalls(); }
+};
 
 TEST_F(FileSafetyTest, AFileChangedOutsideIsWrittenOverOnlyWhenTheUserSaysSo) {
   for (const bool writeOver : {true, false}) {
@@ -52,6 +75,47 @@ TEST_F(FileSafetyTest, AClosingWithNobodyToAskLeavesAChangedFileAlone) {
   form->CloseWithoutAsking();
   EXPECT_TRUE(boxes->changedFiles.empty());
   EXPECT_EQ(ReadIni(), kTheirs);
+}
+
+// A save that put the new file in place but could not sync its folder says so, and the file is
+// the window's own all the same: the next save and the close by a signal write it as usual.
+TEST_F(FileSafetyTest, AFileInPlaceIsTheWindowsOwnWhateverFailedAfter) {
+  WriteIni(kMine);
+  Open();
+  const FailingFolderSync failing;
+  const QString notDurable = "The new contents are in " + IniFile() +
+                             " but may not survive a power loss: its folder could not be synced (" +
+                             QString::fromLocal8Bit(std::strerror(EIO)) + ")";
+  Type(Pelm::Number, 0, QStringLiteral("1300"));
+  PressCtrlS();
+  EXPECT_EQ(boxes->errors, std::vector<QString>{notDurable});
+  EXPECT_TRUE(ReadIni().contains("\r\n0number=1300\r\n"));
+
+  Type(Pelm::Number, 0, QStringLiteral("1400"));
+  PressCtrlS();
+  EXPECT_EQ(boxes->errors.size(), 2u);
+  EXPECT_TRUE(ReadIni().contains("\r\n0number=1400\r\n"));
+
+  Type(Pelm::Number, 0, QStringLiteral("1500"));
+  form->CloseWithoutAsking();  // what a termination signal does
+  EXPECT_TRUE(ReadIni().contains("\r\n0number=1500\r\n"));
+  EXPECT_TRUE(boxes->changedFiles.empty());
+}
+
+// Once the window took the file another program wrote, no undo writes a value from before.
+TEST_F(FileSafetyTest, UndoStopsWhereTheFileWasTaken) {
+  WriteIni(kMine);
+  Open();
+  Type(Pelm::Number, 0, QStringLiteral("1200"));
+  PressCtrlS();
+  WriteIni("[Instruments]\r\n0name=Theirs\r\n0number=1500\r\n");
+  PressCtrlS();  // "keep the file as it is"
+  ASSERT_EQ(boxes->changedFiles.size(), 1u);
+  ASSERT_EQ(Cell(Pelm::Number, 0), QStringLiteral("1500"));
+  QTest::keyClick(ui().PelmGrid, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Cell(Pelm::Number, 0), QStringLiteral("1500"));
+  form->close();
+  EXPECT_TRUE(ReadIni().contains("\r\n0number=1500\r\n"));
 }
 
 TEST_F(FileSafetyTest, LongTextsAreKeptWholeAndATooLongPasteIsRefusedAloud) {

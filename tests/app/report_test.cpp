@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QToolTip>
 
+#include <unistd.h>
+
 #include "charts/history_chart.h"
 #include "form_fixture.h"
 
@@ -166,6 +168,25 @@ TEST_F(ReportTest, CtrlEExportsAndCtrlPPrints) {
   EXPECT_EQ(suggested.size(), 5u);
   EXPECT_TRUE(boxes->errors.empty());
   EXPECT_EQ(ReadIni(), iniBefore);  // the report is made from a copy
+}
+
+// The window's report never takes the place of its portfolio file, whatever way it is named.
+TEST_F(ReportTest, CtrlENeverReplacesThePortfolioFile) {
+  WriteIni(SberbankIni());
+  const QString hardLink = dir.filePath(QStringLiteral("hard.csv"));
+  Open([&](Environment& env) {
+    env.askReportPath = [&](QWidget*, const QString&) { return hardLink; };
+  });
+  ASSERT_TRUE(QFile::exists(IniFile()));
+  ASSERT_EQ(
+      ::link(QFile::encodeName(IniFile()).constData(), QFile::encodeName(hardLink).constData()), 0);
+  const QByteArray before = ReadIni();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(boxes->errors,
+            std::vector<QString>{"The report would replace the portfolio file " + IniFile() + "."});
+  EXPECT_EQ(ReadIni(), before);
 }
 
 // Printed on a printer set to write a PDF file: the file holds the report's figures.

@@ -4,6 +4,7 @@
 #include "portfolio/file_access.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/file.h>
@@ -433,6 +434,119 @@ TEST(SaveLeftovers, AreLookedForBesideTheFileTheLinkLeadsTo) {
   RemoveSaveLeftovers(dir.filePath("mypelm.ini"));
   EXPECT_FALSE(QFileInfo::exists(leftover));
   EXPECT_EQ(ReadBytes(real), kPortfolio);
+}
+
+// Nothing but a regular file is ever replaced: a FIFO, a folder, whatever a link leads to.
+TEST(WriteFileDurably, TakesThePlaceOfRegularFilesOnly) {
+  const struct {
+    const char* name;
+    std::function<void(const QString&)> make;
+  } cases[] = {
+      {"fifo", [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p), 0600), 0); }},
+      {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }},
+      {"link to a fifo",
+       [](const QString& p) {
+         ASSERT_EQ(mkfifo(QFile::encodeName(p + ".fifo"), 0600), 0);
+         ASSERT_TRUE(QFile::link(p + ".fifo", p));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.csv");
+    c.make(path);
+    const QString before = Describe(path);
+    const QStringList entries = Entries(dir.path());
+    ExpectError([&] { WriteFileDurably(path, kPortfolio); },
+                "Unable to write to " + path + "\nit is not a regular file");
+    EXPECT_EQ(Describe(path), before);
+    EXPECT_EQ(Entries(dir.path()), entries);
+  }
+}
+
+// Makes `link` lead to `target` as the user `uid` would: in a child that became that user.
+void LinkAs(uid_t uid, const QString& target, const QString& link) {
+  ASSERT_EQ(InChild([&] {
+              if (uid != ::geteuid() &&
+                  (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+                   ::setresuid(uid, uid, uid) != 0)) {
+                return 1;
+              }
+              return ::symlink(QFile::encodeName(target).constData(),
+                               QFile::encodeName(link).constData()) == 0
+                         ? 0
+                         : 2;
+            }),
+            0)
+      << link.toStdString();
+}
+
+// A link in a sticky folder that every user may write is followed only when it is this user's or
+// the folder owner's: anyone may have planted another there to turn a write onto one of our
+// files. The system refuses such links itself only where it is set to.
+TEST(PlantedLink, IsFollowedOnlyWhenTheSystemWouldFollowIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  constexpr uid_t kOther = 65534;
+  QTemporaryDir dir;
+  const QByteArray root = QFile::encodeName(dir.path());
+  ASSERT_EQ(::chmod(root.constData(), 0755), 0);  // the other user reaches the folders in it
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+  } folders[] = {{"shared", 01777, 0}, {"theirs", 01777, kOther}, {"open", 0777, 0}};
+  for (const auto& f : folders) {
+    const QByteArray folder = root + '/' + f.name;
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    ASSERT_EQ(::chmod(folder.constData(), f.mode), 0);
+    ASSERT_EQ(::chown(folder.constData(), f.owner, f.owner), 0);
+  }
+  ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+  const QString target = dir.filePath("real/victim.ini");
+  LinkAs(kOther, target, dir.filePath("shared/other.ini"));
+  LinkAs(0, target, dir.filePath("shared/mine.ini"));
+  LinkAs(kOther, target, dir.filePath("theirs/other.ini"));
+  LinkAs(kOther, target, dir.filePath("open/other.ini"));
+  LinkAs(kOther, dir.filePath("real"), dir.filePath("shared/folder"));
+  LinkAs(0, dir.filePath("shared/other.ini"), dir.filePath("real/chain.ini"));
+
+  const struct {
+    const char* name;
+    QString path;
+    QString planted;
+  } cases[] = {
+      {"another user's, in a shared folder", dir.filePath("shared/other.ini"),
+       dir.filePath("shared/other.ini")},
+      {"this user's", dir.filePath("shared/mine.ini"), {}},
+      {"the folder owner's", dir.filePath("theirs/other.ini"), {}},
+      {"in a folder that is not sticky", dir.filePath("open/other.ini"), {}},
+      {"a folder on the way", dir.filePath("shared/folder/victim.ini"),
+       dir.filePath("shared/folder")},
+      {"reached through an own link", dir.filePath("real/chain.ini"),
+       dir.filePath("shared/other.ini")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(target, kPortfolio);
+    EXPECT_EQ(PlantedLink(c.path), c.planted);
+    if (c.planted.isEmpty()) {
+      WriteFileDurably(c.path, "[Currency]\r\n");
+      EXPECT_EQ(ReadBytes(target), "[Currency]\r\n");
+      continue;
+    }
+    const QString reason = "the link " + c.planted +
+                           " lies in a folder every user may write and belongs to another user: "
+                           "it is not followed";
+    ExpectError([&] { WriteFileDurably(c.path, "[Currency]\r\n"); },
+                "Unable to write to " + c.path + u'\n' + reason);
+    Portfolio portfolio;
+    ExpectError(
+        [&] { LoadPortfolio(portfolio, c.path); },
+        "Unable to read " + c.path + ": " + reason + ". Changes will not be saved to this file");
+    EXPECT_THROW(SavePortfolio(portfolio, c.path), UnreadFileError);
+    EXPECT_EQ(ReadBytes(target), kPortfolio);
+    EXPECT_EQ(Entries(dir.filePath("real")), (QStringList{"chain.ini", "victim.ini"}));
+  }
 }
 
 }  // namespace

@@ -261,6 +261,18 @@ TEST(SavePortfolio, FailedSaveThrowsAndCreatesNothing) {
   EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
+// Puts back the access and modification times `path` had at `before`.
+void PutTimesBack(const QString& path, const struct stat& before) {
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+struct stat StatOf(const QString& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+  return info;
+}
+
 // Another program (or another window) changes the file between this run's load and its save.
 TEST(SavePortfolio, AFileChangedByOthersIsNotWrittenOverUntilAccepted) {
   const QByteArray ours = "[Currency]\r\nKeeperRemain=1,00\r\n";
@@ -276,13 +288,18 @@ TEST(SavePortfolio, AFileChangedByOthersIsNotWrittenOverUntilAccepted) {
          // Only the file itself differs: a copy with one digit changed, renamed over it.
          const QString other = dir.filePath("other");
          WriteBytes(other, ReadBytes(path).replace("KeeperRemain=3,00", "KeeperRemain=9,00"));
-         struct stat before;
-         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
-         const struct timespec times[2] = {before.st_atim, before.st_mtim};
-         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0), 0);
+         PutTimesBack(other, StatOf(path));
          ASSERT_EQ(
              ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
              0);
+       }},
+      // What a file system that keeps times to two seconds (a USB stick's) shows of a write of
+      // the same size within them: the same file, size and times. Only the bytes differ.
+      {"rewritten in place, same size and time",
+       [&](const QString& path, QTemporaryDir&) {
+         const struct stat before = StatOf(path);
+         WriteBytes(path, ReadBytes(path).replace("KeeperRemain=3,00", "KeeperRemain=9,00"));
+         PutTimesBack(path, before);
        }},
       {"removed", [](const QString& path, QTemporaryDir&) { QFile::remove(path); }},
   };
@@ -303,11 +320,37 @@ TEST(SavePortfolio, AFileChangedByOthersIsNotWrittenOverUntilAccepted) {
     EXPECT_EQ(ReadBytes(path), onDisk);
     // A snapshot is another file: it is written, and the check of the own file stays.
     SavePortfolio(portfolio, dir.filePath("snapshot.ini"));
-    EXPECT_THROW(SavePortfolio(portfolio, path), ChangedFileError);
-    AcceptFileOnDisk(portfolio);
+    FileIdentity found;
+    try {
+      SavePortfolio(portfolio, path);
+      ADD_FAILURE() << "saved over the changed file";
+    } catch (const ChangedFileError& error) {
+      found = error.Found();
+    }
+    AcceptFileOnDisk(portfolio, found);
     SavePortfolio(portfolio, path);
     EXPECT_TRUE(ReadBytes(path).contains("KeeperRemain=4,00"));
   }
+}
+
+// "Write mine" writes over the file the user was asked about, not over a later change.
+TEST(SavePortfolio, AcceptingAChangedFileTakesOnlyTheChangeAskedAbout) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mypelm.ini");
+  Portfolio portfolio;
+  LoadPortfolio(portfolio, path);
+  WriteBytes(path, "[Currency]\r\nKeeperRemain=2,00\r\n");
+  FileIdentity found;
+  try {
+    SavePortfolio(portfolio, path);
+  } catch (const ChangedFileError& error) {
+    found = error.Found();
+  }
+  ASSERT_TRUE(found.exists);
+  WriteBytes(path, "[Currency]\r\nKeeperRemain=5,00\r\n");
+  AcceptFileOnDisk(portfolio, found);
+  EXPECT_THROW(SavePortfolio(portfolio, path), ChangedFileError);
+  EXPECT_EQ(ReadBytes(path), "[Currency]\r\nKeeperRemain=5,00\r\n");
 }
 
 TEST(SavePortfolio, AFileCreatedByOthersAfterAStartWithoutOneIsNotWrittenOver) {

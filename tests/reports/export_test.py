@@ -6,6 +6,8 @@ The CSV is read with Python's csv reader, the PDF with pdftotext -layout (popple
 """
 import csv
 import os
+import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -102,12 +104,19 @@ class Export(unittest.TestCase):
         self.dir.cleanup()
 
     def listing(self):
+        """Every file's bytes; a link's target and a special file's kind, never opened."""
         found = {}
         for folder, _, files in os.walk(self.root):
             for name in files:
                 path = os.path.join(folder, name)
-                with open(path, "rb") as f:
-                    found[os.path.relpath(path, self.root)] = f.read()
+                mode = os.lstat(path).st_mode
+                if stat.S_ISLNK(mode):
+                    found[os.path.relpath(path, self.root)] = ("link", os.readlink(path))
+                elif not stat.S_ISREG(mode):
+                    found[os.path.relpath(path, self.root)] = ("special", stat.S_IFMT(mode))
+                else:
+                    with open(path, "rb") as f:
+                        found[os.path.relpath(path, self.root)] = f.read()
         return found
 
     def run_export(self, report, ini=None, lang="C.UTF-8"):
@@ -239,6 +248,64 @@ class Export(unittest.TestCase):
             done = self.run_export(report, ini, lang)
             self.assertEqual(done.returncode, 1, (lang, report, done.stderr))
             self.assertIn(message, done.stderr, lang)
+        self.assert_only_written()
+
+    def test_a_report_takes_the_place_of_no_other_kind_of_file(self):
+        fifo = os.path.join(self.root, "r.csv")
+        os.mkfifo(fifo)
+        folder = os.path.join(self.root, "d.csv")
+        os.mkdir(folder)
+        lock = os.path.join(self.root, ".p.ini.lock")  # as a running window holds it
+        with open(lock, "wb") as f:
+            f.write(b"4242\nmypelm\nhost\n")
+        to_lock = os.path.join(self.root, "lock.csv")
+        os.symlink(lock, to_lock)
+        hard_link = os.path.join(self.root, "hard.csv")  # the portfolio by another name
+        os.link(self.ini, hard_link)
+        self.before = self.listing()
+        real_lock = os.path.join(os.path.realpath(self.root), ".p.ini.lock")
+        cases = [
+            (fifo, "Unable to write to %s\nit is not a regular file" % fifo),
+            (folder, "Unable to write to %s\nit is not a regular file" % folder),
+            (to_lock, "The report would replace the lock file %s of the portfolio." % real_lock),
+            (hard_link, "The report would replace the portfolio file %s." % self.ini),
+        ]
+        for report, message in cases:
+            done = self.run_export(report)
+            self.assertEqual(done.returncode, 1, (report, done.stderr))
+            self.assertIn(message, done.stderr)
+        self.assert_only_written()
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
+                         "acting as another user needs root and setpriv")
+    def test_a_link_planted_in_a_shared_folder_is_not_followed(self):
+        os.chmod(self.root, 0o755)  # the other user reaches the shared folder
+        shared = os.path.join(self.root, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        victim = os.path.join(self.root, "victim.txt")
+        with open(victim, "wb") as f:
+            f.write(b"the victim's own")
+        report = os.path.join(shared, "report.csv")
+        portfolio = os.path.join(shared, "p.ini")
+        for target, link in ((victim, report), (self.ini, portfolio)):
+            subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                            "ln", "-s", target, link], check=True)
+        self.before = self.listing()
+        reason = ("the link %s lies in a folder every user may write and belongs to another "
+                  "user: it is not followed")
+        cases = [
+            (report, None,
+             "The report %s cannot be written: Unable to write to %s\n%s"
+             % (report, report, reason % report)),
+            (os.path.join(self.root, "r.csv"), portfolio,
+             "The portfolio %s cannot be read: Unable to read %s: %s. Changes will not be saved "
+             "to this file" % (portfolio, portfolio, reason % portfolio)),
+        ]
+        for report, ini, message in cases:
+            done = self.run_export(report, ini)
+            self.assertEqual(done.returncode, 1, (report, done.stderr))
+            self.assertIn(message, done.stderr)
         self.assert_only_written()
 
 
