@@ -27,7 +27,7 @@ int RunDesktop(int argc, char** argv, const CommandLine& line, const QString& pr
   QApplication app(argc, argv);
   LeaveProgramFolderOutOfPluginSearch();
   const Translations translations{QLocale::system()};
-  // Before anything can show a box: a termination request then waits for the box's answer.
+  // Before anything can show a box: a termination request then closes the box.
   QuitOnSignals quit;
   QGuiApplication::setDesktopFileName(QStringLiteral(PELM_APP_ID));  // matches the menu entry
   const QString executable = ExecutablePath(QCoreApplication::applicationFilePath());
@@ -54,7 +54,7 @@ int RunDesktop(int argc, char** argv, const CommandLine& line, const QString& pr
       break;
     case InstanceLock::Outcome::Held: {
       // Nothing is open yet that a termination could lose: it takes the box away.
-      quit.SetAction([] { QCoreApplication::exit(1); }, QuitOnSignals::Boxes::Closed);
+      quit.SetAction([] { QCoreApplication::exit(1); });
       const QString refusal = lock.RefusalText(location.iniPath);
       PrintText(stderr, programName + QStringLiteral(": ") + refusal + u'\n');
       env.boxes->ShowError(ErrorBoxText(refusal));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -14,7 +15,9 @@ namespace pelm {
 
 namespace {
 
-constexpr int kBoxPollMs = 100;
+constexpr int kBoxPollMs = 50;
+// A box that will not close (Escape means nothing to it) holds the end no longer than this.
+constexpr int kCloseTries = 20;
 
 #ifdef Q_OS_UNIX
 int signalPipe[2] = {-1, -1};
@@ -41,6 +44,7 @@ QuitOnSignals::QuitOnSignals() {
     while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
     }
     requested_ = true;
+    closeTries_ = 0;
     Deliver();
   });
   struct sigaction action = {};
@@ -65,20 +69,27 @@ QuitOnSignals::~QuitOnSignals() {
 #endif
 }
 
-void QuitOnSignals::SetAction(std::function<void()> quit, Boxes boxes) {
+void QuitOnSignals::SetAction(std::function<void()> quit) {
   action_ = std::move(quit);
-  boxes_ = boxes;
 }
 
 void QuitOnSignals::Deliver() {
-  // The box's answer comes first: ending under it would leave the user's question unanswered
-  // and the start half done.
-  if (boxes_ == Boxes::Answered && QApplication::activeModalWidget()) {
+  // The box goes first, and the code that opened it goes on as after its Escape: ending under
+  // it would leave that code half done.
+  if (QWidget* box = QApplication::activeModalWidget(); box && closeTries_ < kCloseTries) {
+    ++closeTries_;
+    box->close();
+    boxClosed_.start();
+    return;
+  }
+  // The start still runs: it sees the request when it is done, and a box it opens meanwhile
+  // is closed too.
+  if (!action_) {
     boxClosed_.start();
     return;
   }
   boxClosed_.stop();
-  if (action_) action_();
+  action_();
 }
 
 }  // namespace pelm

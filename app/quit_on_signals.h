@@ -9,9 +9,11 @@ class QSocketNotifier;
 namespace pelm {
 
 // Termination requests (SIGTERM, SIGINT, SIGHUP) reach the program as a call of its quit action
-// on the window's thread. A request that comes while a modal box waits for its answer is kept
-// until the box is closed; one that comes before the action is set (a box during the start) is
-// kept for the start to see. Every later signal is a request again.
+// on the window's thread. Nobody is there to answer a box then (a logout ends in a kill if the
+// program waits): a modal box or dialog is closed as its Escape would close it, and the action
+// runs once the code that opened it has gone on. A request that comes before the action is set
+// (during the start) closes the start's boxes and is kept for the start to see. Every later
+// signal is a request again.
 class QuitOnSignals : public QObject {
  public:
   QuitOnSignals();
@@ -19,9 +21,7 @@ class QuitOnSignals : public QObject {
   QuitOnSignals(const QuitOnSignals&) = delete;
   QuitOnSignals& operator=(const QuitOnSignals&) = delete;
 
-  // Whether a modal box up at the time of the request is answered first.
-  enum class Boxes { Answered, Closed };
-  void SetAction(std::function<void()> quit, Boxes boxes = Boxes::Answered);
+  void SetAction(std::function<void()> quit);
   // A termination was asked for.
   bool Requested() const { return requested_; }
 
@@ -29,10 +29,10 @@ class QuitOnSignals : public QObject {
   void Deliver();
 
   std::function<void()> action_;
-  Boxes boxes_ = Boxes::Answered;
   bool requested_ = false;
   QSocketNotifier* notifier_ = nullptr;
-  QTimer boxClosed_;  // looks again while a modal box is up
+  QTimer boxClosed_;  // looks again while a box is up, or the start still runs
+  int closeTries_ = 0;
 };
 
 }  // namespace pelm

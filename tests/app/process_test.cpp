@@ -100,6 +100,31 @@ TEST(Process, TerminationSignalsSaveBeforeEnding) {
   }
 }
 
+// Nobody may be there to answer a box when the system asks the program to end (a logout): the
+// box is closed and the program ends as the close would, without waiting for a person.
+TEST(Process, ATerminationClosesABoxThatWaitsForAnAnswer) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString exe = CopyProgramInto(dir);
+  ASSERT_FALSE(exe.isEmpty());
+  const QString ini = dir.filePath(QStringLiteral("mypelm.ini"));
+  // UTF-16 text: the start says in a box that it cannot read the file.
+  const QByteArray unreadable("\xFF\xFE[\0C\0]\0\r\0\n\0", 12);
+  Write(ini, unreadable);
+
+  OffscreenProgram running(exe, {});
+  QProcess& program = running.Process();
+  ASSERT_TRUE(program.waitForStarted());
+  // The lock comes after the program took over the signals, before the window and its box.
+  const QString lock = dir.filePath(QStringLiteral(".mypelm.ini.lock"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lock); }, 10000));
+  running.Signal(SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(5000)) << "still waiting for the box's answer";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(Read(ini), unreadable);
+}
+
 // One file, one window: a second start on a file that a running copy has open is refused (its
 // box taken away by a termination here), the first copy's saves stay, and the file is free
 // again once the first copy has ended, however it ended.
