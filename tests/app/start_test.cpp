@@ -19,10 +19,10 @@ namespace pelm {
 namespace {
 
 // Real error boxes, as the desktop shows them. Each one gets a termination signal soon after it
-// comes up and is answered (OK) a while later, as a person would.
+// comes up; a person would answer it (OK) only a while later.
 struct SignalledBoxes : MessageBoxes {
   int shown = 0;
-  int answered = 0;  // boxes still waiting when their answer came
+  int answered = 0;  // boxes still waiting when the person's answer came
   void ShowError(const QString& text) override {
     ++shown;
     const auto box = MakeBox(BoxKind::Error, AppTitle(), text);
@@ -38,7 +38,7 @@ struct SignalledBoxes : MessageBoxes {
   bool AskYesNo(const QString&) override { return false; }
 };
 
-TEST(Start, ASignalDuringAStartBoxEndsTheProgramOnceTheBoxIsAnswered) {
+TEST(Start, ASignalDuringAStartBoxClosesItAndEndsTheProgram) {
   const struct {
     const char* when;
     QByteArray file;
@@ -79,7 +79,7 @@ TEST(Start, ASignalDuringAStartBoxEndsTheProgramOnceTheBoxIsAnswered) {
     EXPECT_EQ(RunWindow(form, quit), 0);
     EXPECT_FALSE(stuck);
     EXPECT_EQ(boxes->shown, 1);
-    EXPECT_EQ(boxes->answered, 1);  // the signal did not take the box away
+    EXPECT_EQ(boxes->answered, 0);  // the signal closed the box: no wait for a person
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(QFile(ini).size(), c.file.size());  // nothing could be saved, nothing was
   }
