@@ -1,4 +1,4 @@
-# The two commands: `make run` and `make test`.
+# The two commands: `make run` and `make test` (`make test-sanitized` is the second pass of CI).
 BUILD ?= build
 BENCH_BUILD ?= build-bench
 SAN_BUILD ?= build-asan
@@ -9,14 +9,20 @@ PACKAGE_BUILD ?= build-package
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test format bench fuzz install package lint-package clean
+.PHONY: all deps test-deps package-deps configure build run test test-sanitized format bench fuzz \
+  install package lint-package clean
 
 all: build
 
+# What building and running the program needs; the tests' tools; the packaging tools.
 deps:
 	@scripts/install-deps
+test-deps:
+	@scripts/install-deps test
+package-deps:
+	@scripts/install-deps package
 
-configure: deps
+configure: test-deps
 	@cmake -S . -B $(BUILD) -G Ninja -DPELM_BUILD_TESTS=ON >/dev/null
 
 build: configure
@@ -28,23 +34,26 @@ run: deps
 	@cmake --build $(BUILD) -j $(JOBS) --target mypelm
 	@$(BUILD)/app/mypelm
 
-# Every test, then once more built with AddressSanitizer and UndefinedBehaviorSanitizer (the
-# source checks run once, in the first pass). Here a warning fails the build, and the benchmarks
-# and the picture drawer are built too (not run), so that nothing compiled rarely can rot.
-test: deps
+# The program, every test, the benchmarks and the picture drawer (built, not run, so that nothing
+# compiled rarely can rot) built once with warnings as errors, then every test run once: the GUI
+# tests on Qt's offscreen platform, the fuzz corpus and the source checks.
+test: test-deps
 	@cmake -S . -B $(BUILD) -G Ninja -DPELM_BUILD_TESTS=ON -DPELM_WERROR=ON -DPELM_BUILD_BENCH=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@cmake --build $(BUILD) -j $(JOBS) --target pelm_draw_pictures
+	@cmake --build $(BUILD) -j $(JOBS) --target all pelm_draw_pictures
 	@scripts/run-tests $(BUILD)
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer in their own folder
+# (the source checks looked at the same files in `make test`).
+test-sanitized: test-deps
 	@cmake -S . -B $(SAN_BUILD) -G Ninja -DPELM_BUILD_TESTS=ON -DPELM_WERROR=ON -DPELM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@scripts/run-tests $(SAN_BUILD) -E '^Checks\.'
 
 # Formats every tracked C++ file with the repository's .clang-format (make test checks it).
-format: deps
+format: test-deps
 	@scripts/check-format --fix
 
-bench: deps
+bench: test-deps
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELM_BUILD_TESTS=OFF -DPELM_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@uptime
@@ -82,7 +91,7 @@ install: build
 # Compiled and linked with Debian's hardening flags (all of them, bind-now included); the debug
 # information they ask for would be stripped from the package anyway.
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-package: deps
+package: package-deps
 	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELM_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS | sed 's/ *-g\b//')" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
