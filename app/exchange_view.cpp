@@ -100,9 +100,9 @@ void ExchangeView::Apply(PriceUpdate& update) {
   for (const exchange::RowUpdate& row : plan.Rows()) {
     const QString ticker = tickers.value(row.row);
     if (ticker != row.ticker) {
-      portfolio_.Tickers[row.row] = ticker;  // changed, chosen or cleared in the dialog
+      portfolio_.SetTicker(row.row, ticker);  // changed, chosen or cleared in the dialog
     } else if (row.resolved && row.status != exchange::RowUpdate::Status::NotFound) {
-      portfolio_.Tickers[row.row] = ticker;
+      portfolio_.SetTicker(row.row, ticker);
     }
   }
   auto step = MakeSetCells(portfolio_.PelmGrid,

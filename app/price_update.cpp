@@ -140,9 +140,8 @@ QList<CellChange> PriceChanges(const exchange::PricePlan& plan, const TextTable&
 
 void StoreResolvedTickers(const exchange::PricePlan& plan, Portfolio& portfolio) {
   for (const RowUpdate& row : plan.Rows()) {
-    if (row.resolved && row.status != RowUpdate::Status::NotFound &&
-        row.row < portfolio.Tickers.size()) {
-      portfolio.Tickers[row.row] = row.ticker;
+    if (row.resolved && row.status != RowUpdate::Status::NotFound) {
+      portfolio.SetTicker(row.row, row.ticker);
     }
   }
 }

@@ -31,7 +31,9 @@ enum Column : int {
   Note = 13,             // typed: note
 };
 constexpr int kColumns = 14;
+// The rows every portfolio has, which the older program reads too; the table grows to kMaxRows.
 constexpr int kRows = 12;
+constexpr int kMaxRows = 1000;
 // The column as its heading names it, with its group's heading: "цена пакета, пок.".
 QString ColumnName(int column);
 }  // namespace Pelm
@@ -41,6 +43,7 @@ namespace Dividents {
 enum Column : int { Name = 0, Amount = 1, Date = 2 };
 constexpr int kColumns = 3;
 constexpr int kRows = 64;
+constexpr int kMaxRows = 10000;
 QString ColumnName(int column);
 }  // namespace Dividents
 
@@ -79,11 +82,17 @@ struct TotalLabels {
 
 // Everything the portfolio is: the two tables, the wallet text, the totals and the number rules.
 struct Portfolio {
-  TextTable PelmGrid{Pelm::kColumns, Pelm::kRows, &Pelm::ColumnName};
-  TextTable DividentsGrid{Dividents::kColumns, Dividents::kRows, &Dividents::ColumnName};
+  TextTable PelmGrid{Pelm::kColumns, Pelm::kRows, &Pelm::ColumnName, Pelm::kMaxRows};
+  TextTable DividentsGrid{Dividents::kColumns, Dividents::kRows, &Dividents::ColumnName,
+                          Dividents::kMaxRows};
   QString KeeperRemain = QStringLiteral("KeeperRemain");
   // The exchange's code of each instrument row ("Nticker"), empty where it has none.
   QStringList Tickers = QStringList(Pelm::kRows);
+  // Rows added in the window have no ticker yet: the list grows to the row set.
+  void SetTicker(int row, const QString& ticker) {
+    if (row >= Tickers.size()) Tickers.resize(row + 1);
+    Tickers[row] = ticker;
+  }
   // The exchange's address ("Url" of "[Exchange]"), empty for the default; never written.
   QString ExchangeUrl;
   TotalLabels Totals;

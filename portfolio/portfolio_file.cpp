@@ -69,10 +69,10 @@ QString KeyName(int row, const StoredColumn& stored) {
   return key;
 }
 
-// The key names of a table, row by row, spelled once.
+// The key names of a table's base rows, spelled once; rows beyond them are spelled when used.
 template <size_t N>
-const std::vector<std::array<QString, N>>& KeyNames(const std::array<StoredColumn, N>& stored,
-                                                    int rows) {
+const std::vector<std::array<QString, N>>& BaseKeyNames(const std::array<StoredColumn, N>& stored,
+                                                        int rows) {
   static const std::vector<std::array<QString, N>> names = [&] {
     std::vector<std::array<QString, N>> all(rows);
     for (int row = 0; row < rows; ++row) {
@@ -84,26 +84,88 @@ const std::vector<std::array<QString, N>>& KeyNames(const std::array<StoredColum
 }
 
 template <size_t N>
-void LoadTable(const IniFile& ini, const QString& section,
-               const std::array<StoredColumn, N>& stored, const NumberTexts& texts,
-               TextTable& table) {
-  std::array<QString, N> fallbacks;
-  for (size_t i = 0; i < N; ++i) fallbacks[i] = FallbackText(stored[i].fallback, texts);
-  const auto& names = KeyNames(stored, table.RowCount());
-  for (int row = 0; row < table.RowCount(); ++row) {
-    for (size_t i = 0; i < N; ++i) {
-      table.SetCell(stored[i].column, row, ini.ReadString(section, names[row][i], fallbacks[i]));
-    }
-  }
+std::array<QString, N> KeyNames(const std::array<StoredColumn, N>& stored, int row,
+                                const std::vector<std::array<QString, N>>& base) {
+  if (row < int(base.size())) return base[row];
+  std::array<QString, N> names;
+  for (size_t i = 0; i < N; ++i) names[i] = KeyName(row, stored[i]);
+  return names;
 }
 
 template <size_t N>
-void SaveTable(IniFile& ini, const QString& section, const std::array<StoredColumn, N>& stored,
-               const TextTable& table) {
-  const auto& names = KeyNames(stored, table.RowCount());
-  for (int row = 0; row < table.RowCount(); ++row) {
+std::array<QString, N> Fallbacks(const std::array<StoredColumn, N>& stored,
+                                 const NumberTexts& texts) {
+  std::array<QString, N> fallbacks;
+  for (size_t i = 0; i < N; ++i) fallbacks[i] = FallbackText(stored[i].fallback, texts);
+  return fallbacks;
+}
+
+// A row whose typed cells are all empty or what a missing key loads as holds nothing: beyond
+// the base rows it is neither shown after a load nor written.
+template <size_t N>
+bool BlankRow(const TextTable& table, int row, const std::array<StoredColumn, N>& stored,
+              const std::array<QString, N>& fallbacks) {
+  for (size_t i = 0; i < N; ++i) {
+    const QString& text = table.Cell(stored[i].column, row);
+    if (!text.isEmpty() && text != fallbacks[i]) return false;
+  }
+  return true;
+}
+
+template <size_t N>
+int FilledRows(const TextTable& table, const std::array<StoredColumn, N>& stored,
+               const std::array<QString, N>& fallbacks) {
+  int rows = table.RowCount();
+  while (rows > table.BaseRows() && BlankRow(table, rows - 1, stored, fallbacks)) --rows;
+  return rows;
+}
+
+template <size_t N>
+bool HasRow(const IniFile& ini, const QString& section, const std::array<QString, N>& names) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](const QString& name) { return ini.HasKey(section, name); });
+}
+
+template <size_t N>
+void LoadTable(const IniFile& ini, const QString& section,
+               const std::array<StoredColumn, N>& stored, const NumberTexts& texts,
+               TextTable& table) {
+  const std::array<QString, N> fallbacks = Fallbacks(stored, texts);
+  std::vector<QString> newRow(size_t(table.ColumnCount()));
+  for (size_t i = 0; i < N; ++i) newRow[size_t(stored[i].column)] = fallbacks[i];
+  table.SetNewRowTexts(std::move(newRow));
+  const auto& base = BaseKeyNames(stored, table.BaseRows());
+  // The rows go on as long as their keys do.
+  int rows = table.BaseRows();
+  while (rows < table.MaxRows() && HasRow(ini, section, KeyNames(stored, rows, base))) ++rows;
+  table.SetRowCount(rows);
+  for (int row = 0; row < rows; ++row) {
+    const std::array<QString, N> names = KeyNames(stored, row, base);
     for (size_t i = 0; i < N; ++i) {
-      ini.WriteString(section, names[row][i], table.Cell(stored[i].column, row));
+      table.SetCell(stored[i].column, row, ini.ReadString(section, names[i], fallbacks[i]));
+    }
+  }
+  table.SetRowCount(FilledRows(table, stored, fallbacks));
+}
+
+// Rows beyond the last filled one are not written; one the file already holds is written
+// blank, so that what it held does not come back, whether the table still has it or not.
+template <size_t N>
+void SaveTable(IniFile& ini, const QString& section, const std::array<StoredColumn, N>& stored,
+               const NumberTexts& texts, const TextTable& table) {
+  const auto& base = BaseKeyNames(stored, table.BaseRows());
+  const std::array<QString, N> fallbacks = Fallbacks(stored, texts);
+  const int filled = FilledRows(table, stored, fallbacks);
+  for (int row = 0; row < table.MaxRows(); ++row) {
+    const std::array<QString, N> names = KeyNames(stored, row, base);
+    if (row >= filled && !HasRow(ini, section, names)) {
+      if (row >= table.RowCount()) break;
+      continue;
+    }
+    for (size_t i = 0; i < N; ++i) {
+      // A row taken out of the table since (an undone paste) is written as a new row reads.
+      ini.WriteString(section, names[i],
+                      row < table.RowCount() ? table.Cell(stored[i].column, row) : fallbacks[i]);
     }
   }
 }
@@ -173,14 +235,14 @@ void SavePortfolio(Portfolio& portfolio, const QString& path) {
   if (own && ini.ReadFailure().isEmpty() && !(ini.Identity() == portfolio.Seen)) {
     throw ChangedFileError(path, ini.Identity());
   }
-  SaveTable(ini, kInstruments, kInstrumentKeys, portfolio.PelmGrid);
+  SaveTable(ini, kInstruments, kInstrumentKeys, portfolio.Texts, portfolio.PelmGrid);
   for (int row = 0; row < portfolio.Tickers.size(); ++row) {
     const QString key = KeyName(row, kTickerKey);
     if (!portfolio.Tickers[row].isEmpty() || ini.HasKey(kInstruments, key)) {
       ini.WriteString(kInstruments, key, portfolio.Tickers[row]);
     }
   }
-  SaveTable(ini, kDividents, kDividentKeys, portfolio.DividentsGrid);
+  SaveTable(ini, kDividents, kDividentKeys, portfolio.Texts, portfolio.DividentsGrid);
   ini.WriteString(kCurrency, QStringLiteral("FullTotalCurrency"),
                   portfolio.Totals.FullTotalCurrency);
   ini.WriteString(kCurrency, QStringLiteral("TotalDividents"), portfolio.Totals.TotalDividents);

@@ -65,7 +65,9 @@ QString Grouped(const QString& plain, QChar separator) {
 ExactAmounts ComputeExactAmounts(const Portfolio& portfolio) {
   const ExactReader read(portfolio);
   ExactAmounts a;
-  for (int row = 0; row < Pelm::kRows; ++row) {
+  a.Rows.resize(size_t(portfolio.PelmGrid.RowCount()));
+  a.Payments.resize(size_t(portfolio.DividentsGrid.RowCount()));
+  for (int row = 0; row < portfolio.PelmGrid.RowCount(); ++row) {
     ExactRow& r = a.Rows[row] = RowOf(read, row);
     a.TotalPies += r.Number;
     a.TotalPriceFirst += r.PriceFirst;
@@ -101,7 +103,7 @@ ExactAmounts ComputeExactAmounts(const Portfolio& portfolio) {
     r.DividendYield = *Decimal::Ratio(r.DividendYield, Decimal::Integer(1), kExactPercentPlaces);
   }
 
-  for (int row = 0; row < Dividents::kRows; ++row) {
+  for (int row = 0; row < portfolio.DividentsGrid.RowCount(); ++row) {
     a.Payments[row] = read.Text(portfolio.DividentsGrid.Cell(Dividents::Amount, row));
     a.TotalDividents += a.Payments[row];
   }
@@ -123,6 +125,8 @@ QString PlainPercentText(const std::optional<Decimal>& value, QChar separator) {
 }
 
 QString ExactCellText(const ExactAmounts& exact, int column, int row, QChar separator) {
+  // The empty row below the table, or one added since the figures were worked out.
+  if (row < 0 || row >= int(exact.Rows.size())) return {};
   const ExactRow& r = exact.Rows[row];
   const auto gain = [separator](const Decimal& amount, const std::optional<Decimal>& percent) {
     const QString text = ExactAmountText(amount, separator);

@@ -2,8 +2,8 @@
 
 #include <QChar>
 #include <QString>
-#include <array>
 #include <optional>
+#include <vector>
 
 #include "portfolio/portfolio.h"
 #include "valuation/decimal.h"
@@ -33,8 +33,8 @@ struct ExactRow {
 };
 
 struct ExactAmounts {
-  std::array<ExactRow, Pelm::kRows> Rows;
-  std::array<Decimal, Dividents::kRows> Payments;
+  std::vector<ExactRow> Rows;  // one per row of each table
+  std::vector<Decimal> Payments;
   Decimal TotalPies;  // not truncated
   Decimal TotalPriceFirst;
   Decimal TotalPriceCurrentBuy;
@@ -65,7 +65,8 @@ QString ExactCountText(const Decimal& value, QChar separator);
 QString ExactPercentText(const std::optional<Decimal>& value, QChar separator);
 
 // What hovering a derived cell of the instrument table shows: the exact amount, with the row's %
-// gain on the gain cells ("73 848,00 (25,09 %)"); the yield in percent. Empty for typed columns.
+// gain on the gain cells ("73 848,00 (25,09 %)"); the yield in percent. Empty for typed columns
+// and for a row the figures do not cover.
 QString ExactCellText(const ExactAmounts& exact, int column, int row, QChar separator);
 
 // The same as plain numbers for spreadsheets: no grouping, no " %". Empty for a missing figure or

@@ -82,7 +82,7 @@ class Recalculation {
   }
 
   void RowProducts(int priceColumn, int valueColumn) {
-    for (int row = 0; row < Pelm::kRows; ++row) {
+    for (int row = 0; row < grid_.RowCount(); ++row) {
       Normalize(grid_, priceColumn, row);
       const long double price = Read(priceColumn, row);
       const float value = Store(price * Read(Pelm::Number, row));
@@ -101,7 +101,7 @@ class Recalculation {
   }
 
   void RowGains(int valueColumn, int gainColumn) {
-    for (int row = 0; row < Pelm::kRows; ++row) {
+    for (int row = 0; row < grid_.RowCount(); ++row) {
       const long double value = ReadDouble(valueColumn, row);
       const float gain = Store(value - ReadDouble(Pelm::PriceFirst, row));
       grid_.SetCell(gainColumn, row, texts_.FormatAmount(gain, kAmountPrecision));
@@ -109,7 +109,7 @@ class Recalculation {
   }
 
   void RowYields() {
-    for (int row = 0; row < Pelm::kRows; ++row) {
+    for (int row = 0; row < grid_.RowCount(); ++row) {
       Normalize(grid_, Pelm::DividendWait, row);
       Normalize(grid_, Pelm::BuyCurrent, row);
       float yield = 0;
@@ -125,14 +125,14 @@ class Recalculation {
 
   float ColumnSum(int column) const {
     float sum = 0;
-    for (int row = 0; row < Pelm::kRows; ++row) sum = Store(Read(column, row) + sum);
+    for (int row = 0; row < grid_.RowCount(); ++row) sum = Store(Read(column, row) + sum);
     return sum;
   }
 
   // From the typed prices and quantities, not from the rounded column texts.
   void TotalPriceFirst() {
     float sum = 0;
-    for (int row = 0; row < Pelm::kRows; ++row) {
+    for (int row = 0; row < grid_.RowCount(); ++row) {
       const long double price = Read(Pelm::BuyFirst, row);
       sum = Store(price * Read(Pelm::Number, row) + sum);
     }
@@ -173,7 +173,7 @@ class Recalculation {
   std::optional<long double> MiddleDividendPercent() const {
     float sum = 0;
     int count = 0;
-    for (int row = 0; row < Pelm::kRows; ++row) {
+    for (int row = 0; row < grid_.RowCount(); ++row) {
       const long double yield = Read(Pelm::DividendYield, row);
       if (yield > 0) {
         sum = Store(yield + sum);
@@ -186,7 +186,7 @@ class Recalculation {
 
   void TotalDividents() {
     float sum = 0;
-    for (int row = 0; row < Dividents::kRows; ++row) {
+    for (int row = 0; row < dividents_.RowCount(); ++row) {
       Normalize(dividents_, Dividents::Amount, row);
       sum = Store(ParseCell(texts_, dividents_, Dividents::Amount, row) + sum);
     }

@@ -240,8 +240,12 @@ TEST(SavePortfolio, ExistingFileKeepsItsLinesAndOrder) {
                        "0number=0\r\n"
                        "0buyfirst=0.00\r\n"))
       << saved.left(300).toStdString();
+  // The row that "12name" begins is a row of the table: its other keys follow the last one.
   EXPECT_TRUE(
       saved.contains("11note=\xEF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5\r\n"
+                     "12number=0\r\n12buyfirst=0.00\r\n12buycurrent=0.00\r\n"
+                     "12sellcurrent=0.00\r\n12dividents wait=0.00\r\n"
+                     "12note=\xEF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5\r\n"
                      "[Extra]\r\n"
                      "anything=kept too\r\n"
                      "[Dividents]\r\n"
