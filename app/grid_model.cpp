@@ -1,5 +1,6 @@
 #include "app/grid_model.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QHeaderView>
@@ -24,14 +25,37 @@ TextTableModel::TextTableModel(TextTable& table, QObject* parent)
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
   });
+  table_.SetRowsListener([this](int from, int to, bool done) {
+    const int shownFrom = ShownRows(from);
+    const int shownTo = ShownRows(to);
+    if (!done) {
+      if (shownTo > shownFrom) beginInsertRows({}, shownFrom, shownTo - 1);
+      if (shownTo < shownFrom) beginRemoveRows({}, shownTo, shownFrom - 1);
+      return;
+    }
+    if (shownTo > shownFrom) endInsertRows();
+    if (shownTo < shownFrom) endRemoveRows();
+    // The empty row that became a row, or the row that became the empty one.
+    const int first = std::min(from, to);
+    const int last = std::min(std::max(from, to), shownTo - 1);
+    if (first <= last) {
+      emit dataChanged(index(first, 0), index(last, table_.ColumnCount() - 1),
+                       {Qt::DisplayRole, Qt::EditRole});
+    }
+  });
 }
 
 TextTableModel::~TextTableModel() {
   table_.SetListener({});
+  table_.SetRowsListener({});
+}
+
+int TextTableModel::ShownRows(int tableRows) const {
+  return std::min(tableRows + 1, table_.MaxRows());
 }
 
 int TextTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : table_.RowCount();
+  return parent.isValid() ? 0 : ShownRows(table_.RowCount());
 }
 
 int TextTableModel::columnCount(const QModelIndex& parent) const {
@@ -40,6 +64,7 @@ int TextTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TextTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  if (index.row() >= table_.RowCount()) return QString();
   return table_.Cell(index.column(), index.row());
 }
 
@@ -57,6 +82,8 @@ bool TextTableModel::setData(const QModelIndex& index, const QVariant& value, in
   if (!index.isValid() || role != Qt::EditRole) return false;
   const QString text = StorableTextValidator::Clean(value.toString());
   if (!undoStack_) {
+    // Typing into the empty row below the table adds it.
+    if (index.row() >= table_.RowCount()) table_.SetRowCount(index.row() + 1);
     table_.SetCell(index.column(), index.row(), text);
   } else if (auto step = MakeSetCells(table_, {{index.column(), index.row(), {}, text}},
                                       QStringLiteral("Правка"))) {

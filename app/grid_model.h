@@ -16,6 +16,8 @@ class QUndoStack;
 namespace pelm {
 
 // The window's grids are views over the portfolio's text tables: this adapter is the only link.
+// Below the table's rows it shows one empty row (while the table may grow), as a spreadsheet
+// does; typing into it adds the row.
 class TextTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -34,6 +36,8 @@ class TextTableModel : public QAbstractTableModel {
   void SetUndoStack(QUndoStack* stack) { undoStack_ = stack; }
 
  private:
+  int ShownRows(int tableRows) const;
+
   TextTable& table_;
   QUndoStack* undoStack_ = nullptr;
 };

@@ -233,7 +233,9 @@ void TableActions::Copy() {
     QStringList cells;
     for (int column = r.left; column <= r.right; ++column) {
       // Cells left out of a scattered selection travel empty, keeping the others in place.
-      cells.append(InSelection(e_.grid, column, row) ? e_.table->Cell(column, row) : QString());
+      // So does the empty row below the table.
+      const bool held = row < e_.table->RowCount() && InSelection(e_.grid, column, row);
+      cells.append(held ? e_.table->Cell(column, row) : QString());
     }
     block.append(cells);
   }
@@ -288,7 +290,8 @@ void TableActions::Land(const Reading& reading) {
   const int blockRows = static_cast<int>(block.size());
   const int blockColumns = static_cast<int>(BlockWidth(block));
   if (blockColumns == 0) return;
-  const QString refusal = PasteRefusal(e_.columns, e_.columnNames, e_.table->RowCount(),
+  // A block reaching past the last row adds the rows it needs, as far as the table may grow.
+  const QString refusal = PasteRefusal(e_.columns, e_.columnNames, e_.table->MaxRows(),
                                        reading.column, reading.row, blockColumns, blockRows);
   if (!refusal.isEmpty()) {
     e_.boxes->ShowMessage(AppTitle(), refusal);
@@ -317,7 +320,7 @@ void TableActions::Clear() {
   if (e_.commitEdits) e_.commitEdits();
   const Range r = SelectedRange(e_.grid);
   QList<CellChange> changes;
-  for (int row = r.top; row <= r.bottom; ++row) {
+  for (int row = r.top; row <= std::min(r.bottom, e_.table->RowCount() - 1); ++row) {
     for (int column = r.left; column <= r.right; ++column) {
       if (!e_.columns.typed[column] || !InSelection(e_.grid, column, row)) continue;
       changes.append({column, row, {}, e_.clearedText(column)});

@@ -3,17 +3,26 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QUndoStack>
+#include <algorithm>
 
 namespace pelm {
 
 SetCellsCommand::SetCellsCommand(TextTable& table, QList<CellChange> changes, const QString& text)
-    : QUndoCommand(text), table_(table), changes_(std::move(changes)) {}
+    : QUndoCommand(text),
+      table_(table),
+      changes_(std::move(changes)),
+      rowsBefore_(table.RowCount()),
+      rowsAfter_(table.RowCount()) {
+  for (const CellChange& c : changes_) rowsAfter_ = std::max(rowsAfter_, c.row + 1);
+}
 
 void SetCellsCommand::undo() {
   for (const CellChange& c : changes_) table_.SetCell(c.column, c.row, c.before);
+  table_.SetRowCount(rowsBefore_);
 }
 
 void SetCellsCommand::redo() {
+  table_.SetRowCount(rowsAfter_);
   for (const CellChange& c : changes_) table_.SetCell(c.column, c.row, c.after);
 }
 
@@ -21,7 +30,7 @@ std::unique_ptr<SetCellsCommand> MakeSetCells(TextTable& table, QList<CellChange
                                               const QString& text) {
   QList<CellChange> real;
   for (CellChange& c : changes) {
-    c.before = table.Cell(c.column, c.row);
+    c.before = c.row < table.RowCount() ? table.Cell(c.column, c.row) : table.NewRowText(c.column);
     if (c.before != c.after) real.append(std::move(c));
   }
   if (real.isEmpty()) return nullptr;

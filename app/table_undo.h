@@ -23,7 +23,8 @@ struct CellChange {
 };
 
 // A change of several cells as one step: a paste, a clear, a typed cell, a note. The step
-// restores the texts it recorded; a recalculation in between changes nothing about that.
+// restores the texts it recorded; a recalculation in between changes nothing about that. A change
+// below the table's last row adds the rows up to it, and undoing it takes them away again.
 class SetCellsCommand : public QUndoCommand {
  public:
   SetCellsCommand(TextTable& table, QList<CellChange> changes, const QString& text);
@@ -33,9 +34,12 @@ class SetCellsCommand : public QUndoCommand {
  private:
   TextTable& table_;
   QList<CellChange> changes_;
+  int rowsBefore_;
+  int rowsAfter_;
 };
 
-// The new texts of some cells as a step: null when no text changes.
+// The new texts of some cells as a step: null when no text changes. A cell of a row still to be
+// added counts as holding the new row's text.
 std::unique_ptr<SetCellsCommand> MakeSetCells(TextTable& table, QList<CellChange> changes,
                                               const QString& text);
 

@@ -149,7 +149,7 @@ void TableView::ConnectEditing() {
   noteSteps_ = new LineEditSteps(
       NoteBox(), &undo_,
       [this](const QString& before, const QString& after) -> std::unique_ptr<QUndoCommand> {
-        if (noteRow_ < 0) return nullptr;
+        if (noteRow_ < 0 || noteRow_ >= portfolio_.PelmGrid.RowCount()) return nullptr;
         return std::make_unique<SetCellsCommand>(
             portfolio_.PelmGrid, QList<CellChange>{{Pelm::Note, noteRow_, before, after}},
             QStringLiteral("Примечание"));
@@ -246,7 +246,7 @@ void TableView::RecalculateAndSave(const QString& path, ChangedFile changed) {
   }
   ShowTotals(true);
   // The panel shows the selected row as this recalculation left it, not as it was selected.
-  FillDetailPanel(portfolio_, selectedRow_, *this);
+  FillDetailPanel(portfolio_, PanelRow(), *this);
 }
 
 void TableView::ReloadFromFile() {
@@ -266,7 +266,7 @@ void TableView::Recalculate() {
     ShowTotals(false);
     throw;
   }
-  FillDetailPanel(portfolio_, selectedRow_, *this);
+  FillDetailPanel(portfolio_, PanelRow(), *this);
 }
 
 // The total captions under the holdings grid: where each caption's text and colour come from;
@@ -349,7 +349,7 @@ void TableView::ShowExactTotals(bool complete) {
 // The detail panel's figures: the row's typed prices and its values and gains, exactly.
 void TableView::ShowExactFigures() {
   const QChar s = portfolio_.Texts.Separator();
-  if (!exact_ || selectedRow_ < 0 || selectedRow_ >= Pelm::kRows) {
+  if (!exact_ || selectedRow_ < 0 || selectedRow_ >= int(exact_->Rows.size())) {
     for (int figure = 0; figure < 8; ++figure) Figure(figure)->setToolTip({});
     ui_.Label47->setToolTip({});
     return;
@@ -377,11 +377,20 @@ void TableView::PelmGridSelectCell(int row) {
   // The note being typed belongs to the row shown so far.
   if (noteSteps_) noteSteps_->Commit();
   if (walletSteps_) walletSteps_->Commit();
+  // The empty row below the table has nothing to show yet.
+  if (row >= portfolio_.PelmGrid.RowCount()) return;
   guard_([this, row] { FillDetailPanel(portfolio_, row, *this); });
 }
 
+int TableView::PanelRow() const {
+  // An undo may have taken the selected row away.
+  return std::min(selectedRow_, portfolio_.PelmGrid.RowCount() - 1);
+}
+
 void TableView::Edit1Change(const QString& text) {
-  if (noteRow_ >= 0) portfolio_.PelmGrid.SetCell(Pelm::Note, noteRow_, text);
+  if (noteRow_ >= 0 && noteRow_ < portfolio_.PelmGrid.RowCount()) {
+    portfolio_.PelmGrid.SetCell(Pelm::Note, noteRow_, text);
+  }
 }
 
 void TableView::KeeperRemainExit() {

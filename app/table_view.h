@@ -110,6 +110,8 @@ class TableView : public QObject, private DetailPanelView {
   void ShowTotals(bool complete);
   void ShowExactTotals(bool complete);
   void ShowExactFigures();
+  // The row the detail panel fills: the selected one while it exists.
+  int PanelRow() const;
 
   struct TotalCaption;
   static const TotalCaption kTotalCaptions[];

@@ -1,5 +1,6 @@
 // Times the three things every double click does: load (at start), recalculate and save, on a
-// portfolio with every slot and every payment filled.
+// portfolio with every slot and every payment filled; and a recalculation and save of a large
+// portfolio (100 holdings, 1 000 payments) beside the same of the twelve-row one.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -53,15 +54,18 @@ constexpr Instrument kInstruments[Pelm::kRows] = {
 };
 
 // Builds the full portfolio, saves it once and loads it back, as the program finds it after
-// start: typed columns from the file, derived columns still empty.
+// start: typed columns from the file, derived columns still empty. Rows past the twelfth repeat
+// the twelve instruments under numbered names.
 class Fixture {
  public:
-  Fixture() {
+  explicit Fixture(int holdings = Pelm::kRows, int payments = Dividents::kRows) {
     if (!folder_.isValid()) throw std::runtime_error("no temporary folder");
     path_ = folder_.filePath(QStringLiteral("mypelm.ini"));
     Portfolio typed;
-    for (int row = 0; row < Pelm::kRows; ++row) {
-      const Instrument& i = kInstruments[row];
+    typed.PelmGrid.SetRowCount(holdings);
+    typed.DividentsGrid.SetRowCount(payments);
+    for (int row = 0; row < holdings; ++row) {
+      const Instrument& i = kInstruments[row % Pelm::kRows];
       const struct {
         int column;
         const char* text;
@@ -71,15 +75,18 @@ class Fixture {
                    {Pelm::Note, i.note}};
       for (const auto& cell : cells)
         typed.PelmGrid.SetCell(cell.column, row, QString::fromUtf8(cell.text));
+      if (row >= Pelm::kRows) {
+        typed.PelmGrid.SetCell(Pelm::Name, row, QString::fromUtf8(i.name) + QString::number(row));
+      }
     }
     const auto twoDigits = [](int n) {
       return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     };
-    for (int row = 0; row < Dividents::kRows; ++row) {
+    for (int row = 0; row < payments; ++row) {
       const Instrument& paid = kInstruments[row % Pelm::kRows];
       const QString amount = QStringLiteral("%1,%2").arg(100 + 37 * row).arg(twoDigits(row));
       const QString date = twoDigits(1 + row % 28) + QLatin1Char('-') + twoDigits(1 + row % 12) +
-                           QLatin1Char('-') + twoDigits(18 + row / 16);
+                           QLatin1Char('-') + twoDigits(18 + row / 16 % 80);
       typed.DividentsGrid.SetCell(Dividents::Name, row, QString::fromUtf8(paid.name));
       typed.DividentsGrid.SetCell(Dividents::Amount, row, amount);
       typed.DividentsGrid.SetCell(Dividents::Date, row, date);
@@ -100,6 +107,11 @@ class Fixture {
 
 const Fixture& TheFixture() {
   static const Fixture fixture;
+  return fixture;
+}
+
+const Fixture& LargeFixture() {
+  static const Fixture fixture(100, 1000);
   return fixture;
 }
 
@@ -173,6 +185,22 @@ void BM_SavePortfolio(benchmark::State& state) {
   for (auto _ : state) SavePortfolio(portfolio, fixture.Path());
 }
 BENCHMARK(BM_SavePortfolio)->Unit(benchmark::kMicrosecond);
+
+// What a double click costs after a cell was typed: the recalculation and the save, on the
+// twelve-row portfolio (argument 12) and on 100 holdings with 1 000 payments (argument 100). A
+// frame is 16 ms; the save's disk flush, the same for both, is most of it.
+void BM_RecalculateAndSaveRows(benchmark::State& state) {
+  const Fixture& fixture = state.range(0) == Pelm::kRows ? TheFixture() : LargeFixture();
+  Portfolio portfolio = SavingCopy(fixture);
+  const QString typed = portfolio.PelmGrid.Cell(Pelm::BuyCurrent, 0);
+  int round = 0;
+  for (auto _ : state) {
+    // One typed price changes at each round, so every save writes something.
+    portfolio.PelmGrid.SetCell(Pelm::BuyCurrent, 0, typed + QString::number(++round % 7));
+    RecalculateAndSave(portfolio, fixture.Path());
+  }
+}
+BENCHMARK(BM_RecalculateAndSaveRows)->Arg(Pelm::kRows)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 #ifdef Q_OS_UNIX
 // What any durable replace of the same bytes costs at least: write a temporary file, flush it to

@@ -19,7 +19,8 @@ quint32 ChartColorGenerator::NextRandom() {
   return static_cast<quint32>(randomState_ >> 32) & 0x7FFFFFFFU;
 }
 
-void ChartColorGenerator::RandomizeChartColors(ChartColorArray& colors) {
+void ChartColorGenerator::RandomizeChartColors(ChartColorArray& colors, int rows) {
+  if (rows > int(colors.size())) colors.resize(size_t(rows));
   for (ColorRef& color : colors) {
     for (int i = 0; i < kDiscardedDraws; ++i) NextRandom();
     color = NextRandom() % kColorModulus;

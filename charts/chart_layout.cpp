@@ -347,4 +347,26 @@ ChartLayout LayOutBars(const std::vector<ChartPoint>& points, const QSizeF& area
   return layout;
 }
 
+std::vector<ChartPoint> GatherSmallSlices(std::vector<ChartPoint> points) {
+  double whole = 0;
+  for (const ChartPoint& p : points) {
+    if (p.Value > 0 && std::isfinite(p.Value)) whole += p.Value;
+  }
+  const auto small = [whole](const ChartPoint& p) {
+    return p.Value > 0 && std::isfinite(p.Value) && p.Value < whole * kSmallSliceShare;
+  };
+  if (std::count_if(points.begin(), points.end(), small) < 2) return points;
+  ChartPoint others{0, QStringLiteral("прочие"), QColor(0x80, 0x80, 0x80)};
+  std::vector<ChartPoint> kept;
+  for (ChartPoint& p : points) {
+    if (small(p)) {
+      others.Value += p.Value;
+    } else {
+      kept.push_back(std::move(p));
+    }
+  }
+  kept.push_back(std::move(others));
+  return kept;
+}
+
 }  // namespace pelm

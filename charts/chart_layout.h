@@ -65,6 +65,11 @@ constexpr double kPieRotation = 30;
 constexpr double kLeaderLength = 8;
 constexpr double kBarWidthShare = 0.9;
 
+// A pie's slices below kSmallSliceShare of the whole are too small to read: when there are two or
+// more, they become one slice «прочие» at the end, in grey. Values <= 0 stay as they are.
+constexpr double kSmallSliceShare = 0.02;
+std::vector<ChartPoint> GatherSmallSlices(std::vector<ChartPoint> points);
+
 // The pie: a circle of kPieRadius, halfway up the area. Values <= 0 (and non-finite ones) have no
 // slice and no mark; the rest share the circle. The first slice starts kPieRotation degrees
 // counter-clockwise from 3 o'clock and the following ones continue counter-clockwise. Nothing is

@@ -9,7 +9,7 @@ namespace pelm {
 
 void ChartToggle::StatisticClick() {
   view_.ToggleTableView();
-  colorGenerator_.RandomizeChartColors(chartColors_);
+  colorGenerator_.RandomizeChartColors(chartColors_, portfolio_.PelmGrid.RowCount());
   if (chartShown_) {
     historyReader_.Cancel();
     view_.MoveChartBlock(kChartShift);
@@ -35,6 +35,13 @@ void ChartToggle::MeasureClick(int column) {
   if (historyShown_) {
     view_.HideHistory();
     historyShown_ = false;
+  }
+  // Rows added while the chart shows take the generator's next colours.
+  const int rows = portfolio_.PelmGrid.RowCount();
+  if (int(chartColors_.size()) < rows) {
+    ChartColorArray more(size_t(rows) - chartColors_.size());
+    colorGenerator_.RandomizeChartColors(more);
+    chartColors_.insert(chartColors_.end(), more.begin(), more.end());
   }
   FillSeries(view_.Series(activeSeries_), portfolio_.PelmGrid, portfolio_.Texts, chartColors_,
              column);

@@ -17,6 +17,7 @@ constexpr int kMeasureDividendYield = Pelm::DividendYield;   // 12: expected yie
 // `column`, the name as label and the row's colour. A row whose units text is exactly "0" is not
 // held and is left out; any other text, even "0,00" or an empty one, counts as held. A measure
 // text that does not read as a number throws PelmError; the points of the earlier rows stay.
+// A pie gathers its slices too small to read (GatherSmallSlices).
 void FillSeries(ChartSeries& series, const TextTable& pelmGrid, const NumberTexts& texts,
                 const ChartColorArray& colors, int column);
 

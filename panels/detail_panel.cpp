@@ -47,7 +47,7 @@ int BarWidth(long double price) {
 }  // namespace
 
 void FillDetailPanel(Portfolio& portfolio, int row, DetailPanelView& view) {
-  Q_ASSERT(row >= 0 && row < Pelm::kRows);
+  Q_ASSERT(row >= 0 && row < portfolio.PelmGrid.RowCount());
   TextTable& grid = portfolio.PelmGrid;
   const NumberTexts& texts = portfolio.Texts;
   const auto cell = [&](int column) -> const QString& { return grid.Cell(column, row); };

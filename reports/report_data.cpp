@@ -32,14 +32,14 @@ ReportData CollectReport(const Portfolio& portfolio, const QString& portfolioPat
   data.When = when;
   data.Separator = portfolio.Texts.Separator();
   data.Exact = ComputeExactAmounts(portfolio);
-  for (int row = 0; row < Pelm::kRows; ++row) {
+  for (int row = 0; row < portfolio.PelmGrid.RowCount(); ++row) {
     const ExactRow& figures = data.Exact.Rows[row];
     if (figures.Number.IsZero()) continue;
     data.Instruments.push_back({portfolio.PelmGrid.Cell(Pelm::Name, row),
                                 portfolio.PelmGrid.Cell(Pelm::Note, row), figures, row});
   }
   std::map<int, Decimal> years;  // 0 sorts first; it is moved to the end below
-  for (int row = 0; row < Dividents::kRows; ++row) {
+  for (int row = 0; row < portfolio.DividentsGrid.RowCount(); ++row) {
     const Decimal& amount = data.Exact.Payments[row];
     if (amount.IsZero()) continue;
     const QString& date = portfolio.DividentsGrid.Cell(Dividents::Date, row);

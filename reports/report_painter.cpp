@@ -32,9 +32,13 @@ void DrawPie(QPainter& painter, const QRectF& box, const ReportData& data,
   Chart chart;
   chart.resize(box.size().toSize());
   chart.SetDecimalSeparator(data.Separator);
+  std::vector<ChartPoint> points;
   for (const ReportInstrument& i : data.Instruments) {
-    chart.Series(0).Add(double(i.Figures.PriceCurrentBuy.ToLongDouble()), i.Name,
-                        ToQColor(colors[i.Row]));
+    points.push_back(
+        {double(i.Figures.PriceCurrentBuy.ToLongDouble()), i.Name, ToQColor(colors[i.Row])});
+  }
+  for (const ChartPoint& p : GatherSmallSlices(std::move(points))) {
+    chart.Series(0).Add(p.Value, p.Label, p.Color);
   }
   chart.render(&painter, box.topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
 }
@@ -64,7 +68,7 @@ bool PaintReport(QPagedPaintDevice& device, const ReportData& data, const Report
   const ReportLayout layout = LayOutReport(data, HasSnapshots(extras.History), measure);
 
   ChartColorArray colors{};
-  ChartColorGenerator().RandomizeChartColors(colors);
+  ChartColorGenerator().RandomizeChartColors(colors, int(data.Exact.Rows.size()));
 
   QPainter painter;
   if (!painter.begin(&device)) return false;
