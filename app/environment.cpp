@@ -2,8 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPrintDialog>
@@ -147,6 +152,35 @@ QString ErrorBoxText(const PelmError& error) {
   return error.Reason().isEmpty() ? headline : headline + u'\n' + ErrorBoxText(error.Reason());
 }
 
+namespace {
+
+// Units and a price per unit, then «Докупить» or «Продать».
+std::optional<Trade> AskTradeDialog(QWidget* parent, const QString& name, const QString& units) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("Докупить / продать"));
+  auto* form = new QFormLayout(&dialog);
+  form->addRow(new QLabel(QStringLiteral("%1: в портфеле %2 ед.").arg(name, units)));
+  auto* unitsBox = new QLineEdit;
+  auto* priceBox = new QLineEdit;
+  form->addRow(QStringLiteral("Количество, ед.:"), unitsBox);
+  form->addRow(QStringLiteral("Цена за единицу (при покупке):"), priceBox);
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* buy = buttons->addButton(QStringLiteral("Докупить"), QDialogButtonBox::AcceptRole);
+  QPushButton* sell = buttons->addButton(QStringLiteral("Продать"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+  form->addRow(buttons);
+  QAbstractButton* clicked = nullptr;
+  QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog,
+                   [&clicked](QAbstractButton* button) { clicked = button; });
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  buy->setDefault(true);
+  if (dialog.exec() != QDialog::Accepted || (clicked != buy && clicked != sell)) return {};
+  return Trade{clicked == sell, unitsBox->text().trimmed(), priceBox->text().trimmed()};
+}
+
+}  // namespace
+
 Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsFolder) {
   Environment env;
   env.iniPath = iniPath;
@@ -164,6 +198,7 @@ Environment DesktopEnvironment(const QString& iniPath, const QString& shortcutsF
     return dialog.exec() == QDialog::Accepted;
   };
   env.runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+  env.askTrade = AskTradeDialog;
   return env;
 }
 

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "valuation/trade.h"
 
 class QDialog;
 class QMessageBox;
@@ -61,6 +64,10 @@ struct Environment {
   std::function<QString()> calculator;  // the calculator program to start, empty if none
   // The save dialog for a report: the chosen path, empty when cancelled.
   std::function<QString(QWidget* parent, const QString& suggested)> askReportPath;
+  // The purchase or sale of units of the instrument `name` (holding `units`): empty when
+  // cancelled.
+  std::function<std::optional<Trade>(QWidget* parent, const QString& name, const QString& units)>
+      askTrade;
   // The print dialog: true when the user chose to print on the printer it set up.
   std::function<bool(QWidget* parent, QPrinter& printer)> askPrinter;
   // Runs a dialog of the window to its end: true when it was accepted. Tests answer it instead.

@@ -17,6 +17,7 @@
 #include "app/report_actions.h"
 #include "app/table_view.h"
 #include "app/tool_column.h"
+#include "app/trade_action.h"
 #include "app/window_chrome.h"
 #include "portfolio/errors.h"
 #include "portfolio/file_access.h"
@@ -124,6 +125,7 @@ void TMainForm::FormCreate() {
 void TMainForm::ConnectHandlers() {
   chrome_->Connect();
   table_->Connect();
+  new TradeAction(*table_, portfolio_, env_, guard_);  // owned by the table view
   dividends_->Connect();
   tools_->Connect();
   charts_->Connect();

@@ -1,5 +1,6 @@
 // A portfolio of any size in the window: the empty row below the table, rows added by typing or
-// pasting and taken away by undo, every row in the charts, the report and the history.
+// pasting and taken away by undo, every row in the charts, the report and the history; and a
+// purchase or sale averaged into a holding.
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
@@ -158,6 +159,63 @@ TEST_F(PortfolioRowsTest, ChartsReportAndHistoryTakeEveryRow) {
     EXPECT_DOUBLE_EQ(point.Total, 10030.0);
   }
   EXPECT_TRUE(boxes->errors.empty());
+}
+
+// The environment's answer stands in for the dialog.
+TEST_F(PortfolioRowsTest, APurchaseIsAveragedInAndASaleOfTooManyIsRefused) {
+  WriteIni(
+      "[Instruments]\r\n0name=SBER\r\n0number=1200\r\n0buyfirst=245,30\r\n"
+      "0buycurrent=306,84\r\n");
+  std::optional<Trade> answer;
+  std::vector<QString> asked;
+  Open([&](Environment& env) {
+    env.askTrade = [&](QWidget*, const QString& name, const QString& units) {
+      asked.push_back(name + QLatin1Char('/') + units);
+      return answer;
+    };
+  });
+  const QString derived = Cell(Pelm::PriceFirst, 0);
+  ui().PelmGrid->setCurrentIndex(ui().PelmGrid->model()->index(0, 3));
+
+  answer = Trade{false, QStringLiteral("300"), QStringLiteral("289,83")};
+  Press(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_EQ(asked, std::vector<QString>{QStringLiteral("SBER/1200")});
+  EXPECT_EQ(Cell(Pelm::Number, 0), "1500");
+  EXPECT_EQ(Cell(Pelm::BuyFirst, 0), "254,206");
+  EXPECT_EQ(Cell(Pelm::PriceFirst, 0), derived) << "nothing is recalculated before Ctrl+S";
+
+  // One step back, both cells.
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Cell(Pelm::Number, 0), "1200");
+  EXPECT_EQ(Cell(Pelm::BuyFirst, 0), "245,30");
+
+  // From the context menu: a sale keeps the price.
+  answer = Trade{true, QStringLiteral("200"), QString()};
+  emit ui().PelmGrid->customContextMenuRequested(QPoint(5, 5));
+  QMenu* menu = ui().PelmGrid->findChildren<QMenu*>().back();
+  QAction* trade = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text() == QStringLiteral("Докупить / продать…")) trade = action;
+  }
+  menu->close();
+  ASSERT_NE(trade, nullptr);
+  trade->trigger();
+  EXPECT_EQ(Cell(Pelm::Number, 0), "1000");
+  EXPECT_EQ(Cell(Pelm::BuyFirst, 0), "245,30");
+
+  answer = Trade{true, QStringLiteral("1001"), QString()};
+  Press(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_EQ(boxes->errors.size(), 1u);
+  EXPECT_EQ(boxes->errors[0], "Продажа не записана: продаётся 1001 ед., а в портфеле 1000 ед.");
+  EXPECT_EQ(Cell(Pelm::Number, 0), "1000");
+
+  // Cancelled, or on the empty row below the table: nothing happens.
+  answer.reset();
+  Press(Qt::Key_B, Qt::ControlModifier);
+  ui().PelmGrid->setCurrentIndex(ui().PelmGrid->model()->index(12, 0));
+  Press(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(asked.size(), 4u);
+  EXPECT_EQ(Data().PelmGrid.RowCount(), Pelm::kRows);
 }
 
 }  // namespace

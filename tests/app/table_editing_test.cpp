@@ -401,12 +401,14 @@ TEST_F(TableEditingTest, ContextMenuOffersTheEditingEntries) {
     QStringList entries;
     for (QAction* action : menu->actions()) entries << action->text();
     menu->close();
-    EXPECT_EQ(
-        entries,
-        QStringList({QStringLiteral("Копировать"), QStringLiteral("Вставить"),
-                     QStringLiteral("Очистить"), QString(), QStringLiteral("Отменить"),
-                     QStringLiteral("Повторить"), QString(), QStringLiteral("Экспорт отчёта…"),
-                     QStringLiteral("Печать отчёта…"), QStringLiteral("Цены с биржи…")}));
+    QStringList expected = {QStringLiteral("Копировать"), QStringLiteral("Вставить"),
+                            QStringLiteral("Очистить"),   QString(),
+                            QStringLiteral("Отменить"),   QStringLiteral("Повторить")};
+    // A purchase or sale is the instrument table's alone.
+    if (grid == ui().PelmGrid) expected << QString() << QStringLiteral("Докупить / продать…");
+    expected << QString() << QStringLiteral("Экспорт отчёта…") << QStringLiteral("Печать отчёта…")
+             << QStringLiteral("Цены с биржи…");
+    EXPECT_EQ(entries, expected);
   }
 }
 
