@@ -159,7 +159,10 @@ TEST_F(ChartViewTest, MarksStayClearOfTheSelectors) {
       measure->setChecked(true);
       SCOPED_TRACE((kind->text() + u' ' + measure->text()).toStdString());
       const ChartLayout layout = chartUi().Chart1->Layout();
-      ASSERT_EQ(layout.Marks.size(), 12u);
+      // One mark a point; the pie may have gathered its two smallest slices into «прочие».
+      const ChartSeries& drawn = chartUi().Chart1->Series(kind == chartUi().RadioButton4 ? 0 : 1);
+      ASSERT_GE(drawn.Points().size(), 11u);
+      ASSERT_EQ(layout.Marks.size(), drawn.Points().size());
       for (const ChartMark& mark : layout.Marks) {
         const QRectF inForm = mark.Rect.translated(chartUi().Chart1->pos());
         for (const QWidget* selector : selectors) {

@@ -145,9 +145,10 @@ TEST_F(FormTest, GridsShowTheTablesThroughACheckedModel) {
   QAbstractItemModelTester dividentsTester(panelUi().DividentsGrid->model(),
                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
   QTableView* grid = ui().PelmGrid;
-  EXPECT_EQ(grid->model()->rowCount(), 12);
+  // The table's rows and the empty one below them.
+  EXPECT_EQ(grid->model()->rowCount(), 13);
   EXPECT_EQ(grid->model()->columnCount(), 14);
-  EXPECT_EQ(panelUi().DividentsGrid->model()->rowCount(), 64);
+  EXPECT_EQ(panelUi().DividentsGrid->model()->rowCount(), 65);
   // Column k begins at 29 + the widths before it + one line each.
   const int starts[] = {29, 105, 133, 171, 209, 247, 285, 323, 361, 399, 437, 475, 513, 551};
   for (int c = 0; c < 14; ++c) {

@@ -1,6 +1,7 @@
 // A portfolio of any size in the window: the empty row below the table, rows added by typing or
 // pasting and taken away by undo, every row in the charts, the report and the history; and a
 // purchase or sale averaged into a holding.
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
@@ -50,6 +51,9 @@ TEST_F(PortfolioRowsTest, TypingIntoTheEmptyRowAddsItAndUndoTakesItAway) {
   ASSERT_EQ(ShownRows(), Pelm::kRows + 1);
   EXPECT_EQ(ui().PelmGrid->model()->index(12, 0).data().toString(), QString());
 
+  // Rows come and go as the model says they do; a fault aborts the test program.
+  QAbstractItemModelTester tester(ui().PelmGrid->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
   Type(Pelm::Name, 12, QStringLiteral("New"));
   ASSERT_EQ(Data().PelmGrid.RowCount(), 13);
   EXPECT_EQ(ShownRows(), 14);
