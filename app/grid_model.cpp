@@ -28,14 +28,15 @@ TextTableModel::TextTableModel(TextTable& table, QObject* parent)
   table_.SetRowsListener([this](int from, int to, bool done) {
     const int shownFrom = ShownRows(from);
     const int shownTo = ShownRows(to);
+    // Rows come and go above the empty row, which moves with them.
     if (!done) {
-      if (shownTo > shownFrom) beginInsertRows({}, shownFrom, shownTo - 1);
-      if (shownTo < shownFrom) beginRemoveRows({}, shownTo, shownFrom - 1);
+      if (shownTo > shownFrom) beginInsertRows({}, from, from + shownTo - shownFrom - 1);
+      if (shownTo < shownFrom) beginRemoveRows({}, to, to + shownFrom - shownTo - 1);
       return;
     }
     if (shownTo > shownFrom) endInsertRows();
     if (shownTo < shownFrom) endRemoveRows();
-    // The empty row that became a row, or the row that became the empty one.
+    // At the limit there is no empty row: the last row came from it, or became it.
     const int first = std::min(from, to);
     const int last = std::min(std::max(from, to), shownTo - 1);
     if (first <= last) {
