@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "portfolio/links.h"
+
 namespace pelm {
 
 // The largest file we read. A full portfolio with long notes is well under a megabyte; anything
@@ -30,9 +32,6 @@ struct FileIdentity {
 // The hash FileIdentity keeps of a file's bytes.
 QByteArray ContentDigest(QByteArrayView bytes);
 
-// The file a path finally names: its links followed, in its real folder.
-QString FinalPath(const QString& path);
-
 // What stands at `path` now (links followed), without its digest; `exists` is false when
 // nothing does.
 FileIdentity IdentityOf(const QString& path);
@@ -40,14 +39,6 @@ FileIdentity IdentityOf(const QString& path);
 // The same path, or another way to the same file: a link, a hard link, a folder mounted twice.
 // Only the device and inode tell them all.
 bool SameFile(const QString& a, const QString& b);
-
-// The first link on the way to `path` that the system's own protection of shared folders would
-// not follow: one in a sticky folder every user may write (as /tmp) that belongs neither to this
-// user nor to the folder's owner. Anyone could have planted it there to turn our write onto a
-// file of ours. Empty when there is none. Reads and saves refuse such a path, naming the link.
-QString PlantedLink(const QString& path);
-// Why a path through `link` is refused, for the user.
-QString PlantedLinkReason(const QString& link);
 
 // What reading a file gave.
 struct FileContents {
