@@ -102,7 +102,7 @@ TEST(PriceUpdate, TwoMarketRequestsForAllRowsAndOneSearchPerName) {
 
 TEST(PriceUpdate, AnAddressThatIsNotHttpsIsRefusedWithoutARequest) {
   Portfolio portfolio;
-  portfolio.ExchangeUrl = u"http://iss.example.org/iss"_qs;
+  portfolio.ExchangeUrl = u"http://0.0.0.0/iss"_qs;
   portfolio.PelmGrid.SetCell(Pelm::Name, 0, u"SBER"_qs);
   ExchangeClient client;
   PriceUpdate update(client, portfolio, false, QDate(2026, 12, 18));
@@ -111,7 +111,7 @@ TEST(PriceUpdate, AnAddressThatIsNotHttpsIsRefusedWithoutARequest) {
   update.Start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
   EXPECT_EQ(update.Error(),
-            u"The exchange's address http://iss.example.org/iss is not used: "
+            u"The exchange's address http://0.0.0.0/iss is not used: "
             u"only https:// addresses are."_qs);
   EXPECT_FALSE(client.Busy());
 }

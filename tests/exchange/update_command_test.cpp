@@ -92,7 +92,7 @@ TEST_F(UpdateCommandTest, NothingFetchedEndsWithOneAndTheFileUntouched) {
   EXPECT_EQ(Read(), before);
 
   // Nor from an address that is not https.
-  Write(Portfolio("0name=SBER\r\n", u"http://example.org/iss"_qs));
+  Write(Portfolio("0name=SBER\r\n", u"http://0.0.0.0/iss"_qs));
   const QByteArray plain = Read();
   EXPECT_EQ(Update().code, 1);
   EXPECT_EQ(Read(), plain);

